@@ -1,0 +1,518 @@
+// DOS files and services over POSIX, through the file seam.
+#include "platform/dos.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "platform/printer.h"
+
+namespace Dos {
+
+namespace {
+
+FileOps systemOps;
+FileOps* currentOps = &systemOps;
+int pendingCode = 0;
+
+std::string DirectoryOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool IsPrinterName(std::string_view name)
+{
+    return name.size() == 3 && (name[0] | 0x20) == 'p' && (name[1] | 0x20) == 'r' && (name[2] | 0x20) == 'n';
+}
+
+// Follows symbolic links so a save replaces the file a link points to, not the link.
+std::string ResolveLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (TheFileOps().Lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = TheFileOps().Readlink(path.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            return path;
+        }
+        target[length] = '\0';
+        path = target[0] == '/' ? std::string(target) : DirectoryOf(path) + "/" + target;
+    }
+    return path;
+}
+
+int WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t written = TheFileOps().Write(fd, data + done, size - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return WriteErrorCode(errno);
+        }
+        if (written == 0) {
+            return 101;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileOps::Read(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
+ssize_t FileOps::Write(int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); }
+int FileOps::Fsync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::Unlink(const char* path) { return ::unlink(path); }
+int FileOps::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
+int FileOps::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
+ssize_t FileOps::Readlink(const char* path, char* buffer, std::size_t size) { return ::readlink(path, buffer, size); }
+int FileOps::Access(const char* path, int mode) { return ::access(path, mode); }
+int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+off_t FileOps::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+
+void SetFileOps(FileOps* ops) { currentOps = ops != nullptr ? ops : &systemOps; }
+
+FileOps& TheFileOps() { return *currentOps; }
+
+int OpenErrorCode(int error, const char* path)
+{
+    switch (error) {
+    case ENOENT: {
+        struct stat info {};
+        const std::string folder = DirectoryOf(path);
+        return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 2 : 3;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY: return 5;
+    case EROFS: return 150;
+    default: return 5;
+    }
+}
+
+int WriteErrorCode(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return 5;
+    case EROFS: return 150;
+    case ENOENT: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    default: return 101;
+    }
+}
+
+int IoResult()
+{
+    const int code = pendingCode;
+    pendingCode = 0;
+    return code;
+}
+
+int PendingIoResult() { return pendingCode; }
+
+void SetIoResult(int code)
+{
+    if (pendingCode == 0) {
+        pendingCode = code;
+    }
+}
+
+File::~File()
+{
+    if (fd_ >= 0) {
+        TheFileOps().Close(fd_);
+    }
+    if (printer_) {
+        Platform::ClosePrinterJob();
+    }
+}
+
+void File::Assign(std::string_view name) { name_ = std::string(name); }
+
+void File::Reset(std::size_t recordSize, FileMode mode)
+{
+    if (pendingCode != 0) {
+        return;
+    }
+    if (IsOpen()) {
+        Close();
+    }
+    recordSize_ = recordSize == 0 ? 1 : recordSize;
+    if (IsPrinterName(name_)) {
+        SetIoResult(5);
+        return;
+    }
+    const int access = mode == FileMode::ReadOnly ? O_RDONLY : mode == FileMode::WriteOnly ? O_WRONLY : O_RDWR;
+    // Non-blocking, so a FIFO in the file's place cannot hang the open; it is refused below.
+    const int fd = TheFileOps().Open(name_.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0);
+    if (fd < 0) {
+        SetIoResult(OpenErrorCode(errno, name_.c_str()));
+        return;
+    }
+    struct stat info {};
+    if (TheFileOps().Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        TheFileOps().Close(fd);
+        SetIoResult(5);
+        return;
+    }
+    // By design: a file without write permission cannot be opened for writing, whoever runs us.
+    if (mode != FileMode::ReadOnly && (info.st_mode & 0222) == 0) {
+        TheFileOps().Close(fd);
+        SetIoResult(5);
+        return;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+}
+
+void File::Rewrite(std::size_t recordSize)
+{
+    if (pendingCode != 0) {
+        return;
+    }
+    if (IsOpen()) {
+        Close();
+    }
+    recordSize_ = recordSize == 0 ? 1 : recordSize;
+    if (IsPrinterName(name_)) {
+        const int code = Platform::OpenPrinterJob();
+        if (code != 0) {
+            SetIoResult(code);
+            return;
+        }
+        printer_ = true;
+        return;
+    }
+    const int fd = TheFileOps().Open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        SetIoResult(OpenErrorCode(errno, name_.c_str()));
+        return;
+    }
+    struct stat info {};
+    if (TheFileOps().Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        TheFileOps().Close(fd);
+        SetIoResult(5);
+        return;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+}
+
+void File::Read(void* buffer, std::size_t count)
+{
+    if (pendingCode != 0) {
+        return;
+    }
+    if (fd_ < 0) {
+        SetIoResult(103);
+        return;
+    }
+    if (BlockRead(buffer, count) != count && pendingCode == 0) {
+        SetIoResult(100);
+    }
+}
+
+std::size_t File::BlockRead(void* buffer, std::size_t count)
+{
+    if (pendingCode != 0) {
+        return 0;
+    }
+    if (fd_ < 0) {
+        SetIoResult(103);
+        return 0;
+    }
+    auto* bytes = static_cast<std::uint8_t*>(buffer);
+    const std::size_t wanted = count * recordSize_;
+    std::size_t done = 0;
+    while (done < wanted) {
+        const ssize_t n = TheFileOps().Read(fd_, bytes + done, wanted - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            SetIoResult(100);
+            return done / recordSize_;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // A trailing part of a record is not a record: step back to the record boundary.
+    const std::size_t whole = done / recordSize_;
+    if (done % recordSize_ != 0) {
+        TheFileOps().Seek(fd_, -static_cast<off_t>(done % recordSize_), SEEK_CUR);
+    }
+    return whole;
+}
+
+void File::Write(const void* buffer, std::size_t count)
+{
+    if (pendingCode != 0) {
+        return;
+    }
+    if (printer_) {
+        WriteText(std::string_view(static_cast<const char*>(buffer), count * recordSize_));
+        return;
+    }
+    if (fd_ < 0) {
+        SetIoResult(103);
+        return;
+    }
+    const int code = WriteAll(fd_, static_cast<const std::uint8_t*>(buffer), count * recordSize_);
+    if (code != 0) {
+        SetIoResult(code);
+    }
+}
+
+void File::WriteText(std::string_view text)
+{
+    if (pendingCode != 0) {
+        return;
+    }
+    if (printer_) {
+        const int code = Platform::WritePrinterJob(text);
+        if (code != 0) {
+            SetIoResult(code);
+        }
+        return;
+    }
+    if (fd_ < 0) {
+        SetIoResult(103);
+        return;
+    }
+    const int code = WriteAll(fd_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (code != 0) {
+        SetIoResult(code);
+    }
+}
+
+void File::WriteLine(std::string_view text)
+{
+    WriteText(text);
+    WriteText("\r\n");
+}
+
+void File::Seek(std::int64_t record)
+{
+    if (pendingCode != 0) {
+        return;
+    }
+    if (fd_ < 0) {
+        SetIoResult(103);
+        return;
+    }
+    if (record < 0 || record > FileSize()) {
+        SetIoResult(100);
+        return;
+    }
+    if (TheFileOps().Seek(fd_, static_cast<off_t>(record * static_cast<std::int64_t>(recordSize_)), SEEK_SET) < 0) {
+        SetIoResult(100);
+    }
+}
+
+std::int64_t File::FileSize()
+{
+    if (fd_ < 0) {
+        return 0;
+    }
+    struct stat info {};
+    if (TheFileOps().Fstat(fd_, &info) != 0) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(recordSize_);
+}
+
+std::int64_t File::FilePos()
+{
+    if (fd_ < 0) {
+        return 0;
+    }
+    const off_t position = TheFileOps().Seek(fd_, 0, SEEK_CUR);
+    return position < 0 ? 0 : static_cast<std::int64_t>(position) / static_cast<std::int64_t>(recordSize_);
+}
+
+bool File::Eof() { return FilePos() >= FileSize(); }
+
+void File::Close()
+{
+    if (printer_) {
+        printer_ = false;
+        const int code = Platform::ClosePrinterJob();
+        if (code != 0) {
+            SetIoResult(code);
+        }
+        return;
+    }
+    if (fd_ < 0) {
+        if (pendingCode == 0) {
+            SetIoResult(103);
+        }
+        return;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    // The descriptor is released even while a code is pending; only the report waits.
+    if (TheFileOps().Close(fd) != 0) {
+        SetIoResult(WriteErrorCode(errno));
+    }
+}
+
+int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize,
+                const std::function<const void*(std::size_t)>& record)
+{
+    FileOps& ops = TheFileOps();
+    const std::string target = ResolveLinks(std::string(name));
+    const std::string folder = DirectoryOf(target);
+
+    // 1. The target must be writable: a write-protected file is refused as before, although a
+    //    rename alone would replace it.
+    mode_t mode = 0644;
+    struct stat info {};
+    if (ops.Lstat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
+            SetIoResult(5);
+            return 5;
+        }
+        mode = info.st_mode & 07777;
+        if (ops.Access(target.c_str(), W_OK) != 0) {
+            const int code = OpenErrorCode(errno, target.c_str());
+            SetIoResult(code);
+            return code;
+        }
+    }
+
+    // 2. A new file beside it, never following a link and never reusing an existing name.
+    static std::mt19937 random(std::random_device{}());
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+        const auto slash = target.rfind('/');
+        temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
+                    (slash == std::string::npos ? target : target.substr(slash + 1)) + suffix + ".tmp";
+        fd = ops.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        const int code = OpenErrorCode(errno, temporary.c_str());
+        SetIoResult(code);
+        return code;
+    }
+    auto fail = [&](int code) {
+        if (fd >= 0) {
+            ops.Close(fd);
+        }
+        ops.Unlink(temporary.c_str());
+        SetIoResult(code);
+        return code;
+    };
+    if (ops.Fchmod(fd, mode) != 0) {
+        return fail(WriteErrorCode(errno));
+    }
+
+    // 3. One record per write.
+    for (std::size_t i = 0; i < count; ++i) {
+        const int code = WriteAll(fd, static_cast<const std::uint8_t*>(record(i)), recordSize);
+        if (code != 0) {
+            return fail(code);
+        }
+    }
+
+    // 4. On the disk before it replaces anything; a failed flush is final.
+    if (ops.Fsync(fd) != 0) {
+        return fail(WriteErrorCode(errno));
+    }
+    const int closing = ops.Close(fd);
+    fd = -1;
+    if (closing != 0) {
+        return fail(WriteErrorCode(errno));
+    }
+
+    // 5. In place of the old file, and the folder's entry on the disk too.
+    if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
+        return fail(WriteErrorCode(errno));
+    }
+    const int folderFd = ops.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folderFd >= 0) {
+        ops.Fsync(folderFd);
+        ops.Close(folderFd);
+    }
+    return 0;
+}
+
+std::string CurrentDirectory()
+{
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+        return {};
+    }
+    return buffer;
+}
+
+void Version(int& major, int& minor)
+{
+    major = 0;
+    minor = 0;
+    struct utsname name {};
+    if (uname(&name) == 0) {
+        std::sscanf(name.release, "%d.%d", &major, &minor);
+    }
+}
+
+std::uint64_t FreeMemory()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t value = 0;
+    std::string unit;
+    while (meminfo >> key >> value >> unit) {
+        if (key == "MemAvailable:") {
+            return value * 1024;
+        }
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
+void ResetDos()
+{
+    pendingCode = 0;
+    currentOps = &systemOps;
+}
+
+}  // namespace Dos

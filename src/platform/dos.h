@@ -1,0 +1,106 @@
+// DOS services of the emulated PC: current directory, version, free memory, and files whose
+// failures leave an error code pending until the program takes it (`IoResult`).
+//
+// While a code is pending, every further file operation does nothing, so a sequence of
+// operations is checked once at its end. Codes: 2 file not found, 3 path not found, 4 too many
+// open files, 5 access denied, 100 read past the end or read error, 101 write failure,
+// 103 file not open, 150 write-protected (read-only file system), 160 device write failure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace Dos {
+
+/// The seam every file operation of the program passes through. The default forwards to the
+/// operating system; tests install one that fails chosen operations.
+class FileOps {
+public:
+    virtual ~FileOps() = default;
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual ssize_t Read(int fd, void* buffer, std::size_t size);
+    virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
+    virtual int Fsync(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Unlink(const char* path);
+    virtual int Fstat(int fd, struct stat* info);
+    virtual int Lstat(const char* path, struct stat* info);
+    virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
+    virtual int Access(const char* path, int mode);
+    virtual int Fchmod(int fd, mode_t mode);
+    virtual off_t Seek(int fd, off_t offset, int whence);
+};
+
+/// Installs the seam (nullptr restores the operating system's). Not owned.
+void SetFileOps(FileOps* ops);
+FileOps& TheFileOps();
+
+/// The DOS code for an errno of a failed open or a failed write.
+int OpenErrorCode(int error, const char* path);
+int WriteErrorCode(int error);
+
+/// Takes the pending code (0 when none) and clears it.
+int IoResult();
+/// Looks at the pending code without taking it.
+int PendingIoResult();
+/// Leaves `code` pending unless another code is pending already.
+void SetIoResult(int code);
+
+enum class FileMode { ReadOnly = 0, WriteOnly = 1, ReadWrite = 2 };
+
+/// A file of fixed-size records (or bytes, with record size 1). "PRN" names the printer.
+class File {
+public:
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    void Assign(std::string_view name);
+    /// Opens an existing file. A FIFO, a device or a directory is refused with code 5.
+    void Reset(std::size_t recordSize, FileMode mode = FileMode::ReadWrite);
+    /// Creates the file or truncates it, for writing.
+    void Rewrite(std::size_t recordSize);
+    /// Reads `count` whole records; fewer available is code 100.
+    void Read(void* buffer, std::size_t count = 1);
+    /// Reads up to `count` records and returns how many it read (no code for a short read).
+    std::size_t BlockRead(void* buffer, std::size_t count);
+    void Write(const void* buffer, std::size_t count = 1);
+    /// Writes text bytes as they are (text files and the printer).
+    void WriteText(std::string_view text);
+    void WriteLine(std::string_view text);
+    void Seek(std::int64_t record);
+    std::int64_t FileSize();
+    std::int64_t FilePos();
+    bool Eof();
+    void Close();
+    bool IsOpen() const { return fd_ >= 0 || printer_; }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    bool printer_ = false;
+    std::size_t recordSize_ = 128;
+};
+
+/// The one save routine of the program: writes `count` records of `recordSize` bytes (record i
+/// from `record(i)`) into a new file beside `name`, flushes it to disk and only then puts it in
+/// place of the old file. On any failure the old file is untouched, the new one removed, and the
+/// DOS code returned and left pending.
+int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize,
+                const std::function<const void*(std::size_t)>& record);
+
+/// Current directory, operating system version (major.minor) and free memory in bytes.
+std::string CurrentDirectory();
+void Version(int& major, int& minor);
+std::uint64_t FreeMemory();
+
+void ResetDos();
+
+}  // namespace Dos

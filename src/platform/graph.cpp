@@ -1,0 +1,467 @@
+// The graphics library: primitives drawn into the emulated VGA memory.
+#include "platform/graph.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/machine.h"
+
+namespace Graph {
+
+namespace {
+
+constexpr int Width = Platform::Screen::Width;
+constexpr int Height = Platform::Screen::Height;
+
+struct GraphState {
+    bool driverRegistered = false;
+    bool graphics = false;
+    int result = GrOk;
+    int mode = VgaHi;
+    int colour = MaxColor;
+    int fillPattern = SolidFill;
+    int fillColour = MaxColor;
+};
+
+GraphState state;
+
+// Stands for the driver image; only its address matters.
+constexpr char EgaVgaDriverImage[] = "EGAVGA";
+
+std::uint8_t* Pixels() { return Platform::TheMachine().screen.pixels.data(); }
+
+bool Drawing() { return state.graphics; }
+
+void Plot(int x, int y, int colour)
+{
+    if (x >= 0 && x < Width && y >= 0 && y < Height) {
+        Pixels()[y * Width + x] = static_cast<std::uint8_t>(colour & 0x0F);
+    }
+}
+
+void HorizontalSpan(int x1, int x2, int y, int colour)
+{
+    if (y < 0 || y >= Height) {
+        return;
+    }
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, Width - 1);
+    if (x1 <= x2) {
+        std::fill(Pixels() + y * Width + x1, Pixels() + y * Width + x2 + 1, static_cast<std::uint8_t>(colour & 0x0F));
+    }
+}
+
+void ResetSettings()
+{
+    state.colour = MaxColor;
+    state.fillPattern = SolidFill;
+    state.fillColour = MaxColor;
+}
+
+void EnterGraphics()
+{
+    auto& screen = Platform::TheMachine().screen;
+    screen.mode = Platform::VideoMode::Graphics;
+    screen.pixels.fill(0);
+    state.graphics = true;
+    ResetSettings();
+    Platform::ScreenChanged();
+}
+
+// Lines reaching far off the screen are first cut to a frame just around it (Liang-Barsky), so
+// walking them never takes more than a screen's worth of steps. Returns false when nothing is left.
+bool ClipFarLine(int& x1, int& y1, int& x2, int& y2)
+{
+    constexpr int Far = 8192;
+    if (std::abs(x1) < Far && std::abs(x2) < Far && std::abs(y1) < Far && std::abs(y2) < Far) {
+        return true;
+    }
+    const double dx = static_cast<double>(x2) - x1;
+    const double dy = static_cast<double>(y2) - y1;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 + 1.0, Width - static_cast<double>(x1), y1 + 1.0, Height - static_cast<double>(y1)};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    const double ox = x1;
+    const double oy = y1;
+    x1 = static_cast<int>(ox + t0 * dx);
+    y1 = static_cast<int>(oy + t0 * dy);
+    x2 = static_cast<int>(ox + t1 * dx);
+    y2 = static_cast<int>(oy + t1 * dy);
+    return true;
+}
+
+int Clamp(long value, int low, int high) { return static_cast<int>(std::clamp<long>(value, low, high)); }
+
+}  // namespace
+
+const void* EgaVgaDriver() { return EgaVgaDriverImage; }
+
+int RegisterBGIdriver(const void* driver)
+{
+    if (driver != EgaVgaDriverImage) {
+        return GrInvalidDriver;
+    }
+    state.driverRegistered = true;
+    return Vga;
+}
+
+void InitGraph(int& driver, int& mode, std::string_view)
+{
+    if (driver == Detect) {
+        driver = Vga;
+        mode = VgaHi;
+    }
+    if (!state.driverRegistered || driver != Vga || mode < 0 || mode > VgaHi) {
+        state.result = GrNotDetected;
+        driver = GrNotDetected;
+        return;
+    }
+    state.mode = mode;
+    state.result = GrOk;
+    EnterGraphics();
+}
+
+int GraphResult()
+{
+    const int result = state.result;
+    state.result = GrOk;
+    return result;
+}
+
+int GetGraphMode() { return state.mode; }
+
+void SetGraphMode(int mode)
+{
+    state.mode = mode;
+    EnterGraphics();
+}
+
+void RestoreCrtMode()
+{
+    auto& screen = Platform::TheMachine().screen;
+    screen.mode = Platform::VideoMode::Text;
+    screen.cells.fill(Platform::TextCell{});
+    screen.cursorColumn = 0;
+    screen.cursorRow = 0;
+    state.graphics = false;
+    Platform::ScreenChanged();
+}
+
+void CloseGraph()
+{
+    if (state.graphics) {
+        RestoreCrtMode();
+    }
+}
+
+bool InGraphicsMode() { return state.graphics; }
+
+void SetColor(int colour) { state.colour = colour & 0x0F; }
+
+int GetColor() { return state.colour; }
+
+void SetFillStyle(int pattern, int colour)
+{
+    state.fillPattern = pattern;
+    state.fillColour = colour & 0x0F;
+}
+
+void PutPixel(int x, int y, int colour)
+{
+    if (Drawing()) {
+        Plot(x, y, colour);
+        Platform::ScreenChanged();
+    }
+}
+
+int GetPixel(int x, int y)
+{
+    if (x < 0 || x >= Width || y < 0 || y >= Height) {
+        return 0;
+    }
+    return Pixels()[y * Width + x];
+}
+
+void Line(int x1, int y1, int x2, int y2)
+{
+    if (!Drawing()) {
+        return;
+    }
+    if (!ClipFarLine(x1, y1, x2, y2)) {
+        return;
+    }
+    // Bresenham over 64-bit steps, both end points drawn. Far-off coordinates are walked only
+    // across the part that can touch the screen.
+    long dx = std::labs(static_cast<long>(x2) - x1);
+    long dy = -std::labs(static_cast<long>(y2) - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    if (y1 == y2) {
+        HorizontalSpan(Clamp(x1, -1, Width), Clamp(x2, -1, Width), y1, state.colour);
+        Platform::ScreenChanged();
+        return;
+    }
+    if (x1 == x2) {
+        if (x1 >= 0 && x1 < Width) {
+            for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), Height - 1); ++y) {
+                Plot(x1, y, state.colour);
+            }
+        }
+        Platform::ScreenChanged();
+        return;
+    }
+    long error = dx + dy;
+    long x = x1;
+    long y = y1;
+    long steps = 0;
+    const long maxSteps = 4L * (Width + Height) + dx - dy;
+    while (steps++ <= maxSteps) {
+        Plot(static_cast<int>(x), static_cast<int>(y), state.colour);
+        if (x == x2 && y == y2) {
+            break;
+        }
+        const long twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    Platform::ScreenChanged();
+}
+
+void Rectangle(int x1, int y1, int x2, int y2)
+{
+    Line(x1, y1, x2, y1);
+    Line(x2, y1, x2, y2);
+    Line(x2, y2, x1, y2);
+    Line(x1, y2, x1, y1);
+}
+
+void Bar(int x1, int y1, int x2, int y2)
+{
+    if (!Drawing()) {
+        return;
+    }
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y1 > y2) {
+        std::swap(y1, y2);
+    }
+    const int colour = state.fillPattern == EmptyFill ? 0 : state.fillColour;
+    for (int y = std::max(y1, 0); y <= std::min(y2, Height - 1); ++y) {
+        HorizontalSpan(x1, x2, y, colour);
+    }
+    Platform::ScreenChanged();
+}
+
+void Circle(int cx, int cy, int radius)
+{
+    if (!Drawing() || radius < 0) {
+        return;
+    }
+    radius = std::min(radius, 4 * Width);
+    // Midpoint circle: every point lies at the radius, rounded to the nearest pixel.
+    int x = radius;
+    int y = 0;
+    int error = 1 - radius;
+    while (x >= y) {
+        const int points[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+        for (const auto& point : points) {
+            Plot(cx + point[0], cy + point[1], state.colour);
+        }
+        ++y;
+        if (error < 0) {
+            error += 2 * y + 1;
+        } else {
+            --x;
+            error += 2 * (y - x) + 1;
+        }
+    }
+    Platform::ScreenChanged();
+}
+
+void FloodFill(int x, int y, int border)
+{
+    if (!Drawing() || x < 0 || x >= Width || y < 0 || y >= Height) {
+        return;
+    }
+    border &= 0x0F;
+    const auto colour = static_cast<std::uint8_t>(state.fillPattern == EmptyFill ? 0 : state.fillColour);
+    std::uint8_t* pixels = Pixels();
+    if (pixels[y * Width + x] == border) {
+        return;
+    }
+    // Scan-line fill with a visited map, so a fill colour already present cannot loop.
+    std::vector<std::uint8_t> visited(static_cast<std::size_t>(Width) * Height, 0);
+    std::vector<std::pair<int, int>> pending;
+    pending.emplace_back(x, y);
+    while (!pending.empty()) {
+        auto [px, py] = pending.back();
+        pending.pop_back();
+        const int row = py * Width;
+        if (visited[row + px] || pixels[row + px] == border) {
+            continue;
+        }
+        int left = px;
+        while (left > 0 && !visited[row + left - 1] && pixels[row + left - 1] != border) {
+            --left;
+        }
+        int right = px;
+        while (right < Width - 1 && !visited[row + right + 1] && pixels[row + right + 1] != border) {
+            ++right;
+        }
+        for (int i = left; i <= right; ++i) {
+            visited[row + i] = 1;
+            pixels[row + i] = colour;
+        }
+        for (int ny : {py - 1, py + 1}) {
+            if (ny < 0 || ny >= Height) {
+                continue;
+            }
+            const int nrow = ny * Width;
+            for (int i = left; i <= right; ++i) {
+                if (!visited[nrow + i] && pixels[nrow + i] != border &&
+                    (i == left || visited[nrow + i - 1] || pixels[nrow + i - 1] == border)) {
+                    pending.emplace_back(i, ny);
+                }
+            }
+        }
+    }
+    Platform::ScreenChanged();
+}
+
+void OutTextXY(int x, int y, std::string_view text)
+{
+    if (!Drawing()) {
+        return;
+    }
+    long cellX = x;
+    for (const char ch : text) {
+        if (cellX >= Width) {
+            break;
+        }
+        if (cellX > -8) {
+            const auto& glyph = Fonts::Glyphs8x8[static_cast<std::uint8_t>(ch)];
+            for (int row = 0; row < 8; ++row) {
+                for (int column = 0; column < 8; ++column) {
+                    if (glyph[row] & (0x80 >> column)) {
+                        Plot(static_cast<int>(cellX) + column, y + row, state.colour);
+                    }
+                }
+            }
+        }
+        cellX += 8;
+    }
+    Platform::ScreenChanged();
+}
+
+int TextWidth(std::string_view text) { return static_cast<int>(text.size()) * 8; }
+
+int TextHeight(std::string_view) { return 8; }
+
+std::uint32_t ImageSize(int x1, int y1, int x2, int y2)
+{
+    const long width = std::labs(static_cast<long>(x2) - x1) + 1;
+    const long height = std::labs(static_cast<long>(y2) - y1) + 1;
+    if (width > 4 * Width || height > 4 * Height) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(4 + height * 4 * ((width + 7) / 8));
+}
+
+void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image)
+{
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y1 > y2) {
+        std::swap(y1, y2);
+    }
+    const std::uint32_t size = ImageSize(x1, y1, x2, y2);
+    if (size == 0 || image.size() < size) {
+        return;
+    }
+    const int width = x2 - x1 + 1;
+    const int height = y2 - y1 + 1;
+    const int planeBytes = (width + 7) / 8;
+    image[0] = static_cast<std::uint8_t>((width - 1) & 0xFF);
+    image[1] = static_cast<std::uint8_t>((width - 1) >> 8);
+    image[2] = static_cast<std::uint8_t>((height - 1) & 0xFF);
+    image[3] = static_cast<std::uint8_t>((height - 1) >> 8);
+    std::size_t out = 4;
+    for (int row = 0; row < height; ++row) {
+        for (int plane = 0; plane < 4; ++plane) {
+            for (int byte = 0; byte < planeBytes; ++byte) {
+                std::uint8_t bits = 0;
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int column = byte * 8 + bit;
+                    if (column < width && (GetPixel(x1 + column, y1 + row) >> plane) & 1) {
+                        bits |= static_cast<std::uint8_t>(0x80 >> bit);
+                    }
+                }
+                image[out++] = bits;
+            }
+        }
+    }
+}
+
+void PutImage(int x, int y, std::span<const std::uint8_t> image, int operation)
+{
+    if (!Drawing() || image.size() < 4) {
+        return;
+    }
+    const int width = (image[0] | (image[1] << 8)) + 1;
+    const int height = (image[2] | (image[3] << 8)) + 1;
+    const int planeBytes = (width + 7) / 8;
+    if (image.size() < 4 + static_cast<std::size_t>(height) * 4 * planeBytes) {
+        return;
+    }
+    for (int row = 0; row < height; ++row) {
+        const std::size_t rowStart = 4 + static_cast<std::size_t>(row) * 4 * planeBytes;
+        for (int column = 0; column < width; ++column) {
+            int colour = 0;
+            for (int plane = 0; plane < 4; ++plane) {
+                if (image[rowStart + plane * planeBytes + column / 8] & (0x80 >> (column % 8))) {
+                    colour |= 1 << plane;
+                }
+            }
+            if (operation == XorPut) {
+                colour ^= GetPixel(x + column, y + row);
+            }
+            Plot(x + column, y + row, colour);
+        }
+    }
+    Platform::ScreenChanged();
+}
+
+void ResetGraph() { state = GraphState{}; }
+
+}  // namespace Graph

@@ -1,0 +1,174 @@
+// Reading the headless runner's scripts.
+#include "platform/headless/script.h"
+
+#include <array>
+#include <charconv>
+
+#include "platform/cp437.h"
+
+namespace Headless {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    int code;
+    int scan;
+};
+
+constexpr std::array<NamedKey, 30> NamedKeys = {{
+    {"Enter", 13, 0},    {"Esc", 27, 0},     {"Backspace", 8, 0}, {"Tab", 9, 0},     {"Ctrl-C", 3, 0},
+    {"Up", 0, 72},       {"Down", 0, 80},    {"Left", 0, 75},     {"Right", 0, 77},  {"Home", 0, 71},
+    {"End", 0, 79},      {"PgUp", 0, 73},    {"PgDn", 0, 81},     {"Ins", 0, 82},    {"Del", 0, 83},
+    {"F1", 0, 59},       {"F2", 0, 60},      {"F3", 0, 61},       {"F4", 0, 62},     {"F5", 0, 63},
+    {"F6", 0, 64},       {"F7", 0, 65},      {"F8", 0, 66},       {"F9", 0, 67},     {"F10", 0, 68},
+    {"F11", 0, 133},     {"F12", 0, 134},    {"Space", ' ', 0},   {"Blank", ' ', 0}, {"Return", 13, 0},
+}};
+
+// Keys and waits happen in script time; a key press takes this long.
+constexpr std::int64_t KeyMicros = 20000;
+constexpr std::int64_t ClickMicros = 100000;
+constexpr std::int64_t MaxWaitMillis = 24LL * 3600 * 1000;
+
+bool ParseInt(std::string_view word, int& value)
+{
+    const auto* end = word.data() + word.size();
+    auto [ptr, error] = std::from_chars(word.data(), end, value);
+    return error == std::errc() && ptr == end;
+}
+
+std::vector<std::string_view> Words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(text.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+}  // namespace
+
+bool KeyFromName(std::string_view name, int& code, int& scan)
+{
+    for (const auto& key : NamedKeys) {
+        if (key.name == name) {
+            code = key.code;
+            scan = key.scan;
+            return true;
+        }
+    }
+    std::size_t position = 0;
+    if (name.empty()) {
+        return false;
+    }
+    const char32_t character = Cp437::DecodeUtf8(name, position);
+    if (position != name.size()) {
+        return false;
+    }
+    const int cp437 = Cp437::FromCodePoint(character);
+    if (cp437 <= 0) {
+        return false;
+    }
+    code = cp437;
+    scan = 0;
+    return true;
+}
+
+ParsedScript ParseScript(std::string_view text)
+{
+    ParsedScript result;
+    std::int64_t time = 0;
+    int lineNumber = 0;
+    auto fail = [&](std::string_view why) {
+        result.error = "line " + std::to_string(lineNumber) + ": " + std::string(why);
+    };
+    auto add = [&](CommandKind kind, int a = 0, int b = 0, int c = 0, std::string file = {}) {
+        result.commands.push_back(Command{kind, time, a, b, c, std::move(file), lineNumber});
+    };
+    std::size_t start = 0;
+    while (start <= text.size() && result.error.empty()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const auto words = Words(line);
+        if (words.empty() || words[0][0] == '#') {
+            if (end == text.size()) {
+                break;
+            }
+            continue;
+        }
+        const std::string_view command = words[0];
+        int x = 0;
+        int y = 0;
+        if (command == "key" && words.size() == 2) {
+            int code = 0;
+            int scan = 0;
+            if (!KeyFromName(words[1], code, scan)) {
+                fail("unknown key");
+                break;
+            }
+            add(scan != 0 ? CommandKind::ExtendedKey : CommandKind::Key, scan != 0 ? scan : code);
+            time += KeyMicros;
+        } else if (command == "type" && line.size() > line.find("type") + 4) {
+            const std::string_view rest = line.substr(line.find("type") + 5);
+            std::size_t position = 0;
+            while (position < rest.size()) {
+                const int code = Cp437::FromCodePoint(Cp437::DecodeUtf8(rest, position));
+                add(CommandKind::Key, code < 0 ? '?' : code);
+                time += KeyMicros;
+            }
+        } else if (command == "move" && words.size() == 3 && ParseInt(words[1], x) && ParseInt(words[2], y)) {
+            add(CommandKind::Move, x, y);
+        } else if (command == "down" && words.size() == 1) {
+            add(CommandKind::Down);
+        } else if (command == "up" && words.size() == 1) {
+            add(CommandKind::Up);
+        } else if (command == "click" && words.size() == 3 && ParseInt(words[1], x) && ParseInt(words[2], y)) {
+            add(CommandKind::Move, x, y);
+            add(CommandKind::Down);
+            time += ClickMicros;
+            add(CommandKind::Up);
+        } else if (command == "wait" && words.size() == 2 && ParseInt(words[1], x) && x >= 0 && x <= MaxWaitMillis) {
+            time += static_cast<std::int64_t>(x) * 1000;
+        } else if (command == "shot" && words.size() >= 2) {
+            add(CommandKind::Shot, 0, 0, 0, std::string(line.substr(line.find(words[1]))));
+        } else if (command == "read" && words.size() == 4 && ParseInt(words[1], x) && ParseInt(words[2], y)) {
+            int count = 0;
+            if (!ParseInt(words[3], count) || count < 0 || count > 640) {
+                fail("bad count");
+                break;
+            }
+            add(CommandKind::Read, x, y, count);
+        } else if (command == "row" && words.size() == 2 && ParseInt(words[1], x) && x >= 1 && x <= 25) {
+            add(CommandKind::Row, x);
+        } else if (command == "pixel" && words.size() == 3 && ParseInt(words[1], x) && ParseInt(words[2], y)) {
+            add(CommandKind::Pixel, x, y);
+        } else {
+            fail("cannot read '" + std::string(line.substr(0, 60)) + "'");
+            break;
+        }
+        if (end == text.size()) {
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace Headless

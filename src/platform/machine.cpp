@@ -1,0 +1,82 @@
+// The emulated PC's hardware state and the polling rule that keeps its loops from spinning.
+#include "platform/machine.h"
+
+#include "platform/host.h"
+
+namespace Platform {
+
+namespace {
+
+Machine machine;
+Host* host = nullptr;
+
+// After this many input queries in a row that found nothing new, the caller is spinning.
+constexpr int SpinningPolls = 64;
+constexpr std::int64_t IdleSleepMicros = 4000;
+
+}  // namespace
+
+void InstallHost(Host* newHost) { host = newHost; }
+
+Host& CurrentHost() { return *host; }
+
+Machine& TheMachine() { return machine; }
+
+void ResetMachine() { machine = Machine{}; }
+
+void PushKey(std::uint8_t code)
+{
+    if (machine.keyboardBuffer.size() < KeyboardBufferCapacity) {
+        machine.keyboardBuffer.push_back(code);
+    }
+    machine.emptyPolls = 0;
+}
+
+void PushExtendedKey(std::uint8_t scanCode)
+{
+    if (machine.keyboardBuffer.size() + 1 < KeyboardBufferCapacity) {
+        machine.keyboardBuffer.push_back(0);
+        machine.keyboardBuffer.push_back(scanCode);
+    }
+    machine.emptyPolls = 0;
+}
+
+void SetMouseHardware(int x, int y, std::uint16_t buttons)
+{
+    if (x != machine.mouseX || y != machine.mouseY || buttons != machine.mouseButtons) {
+        machine.emptyPolls = 0;
+    }
+    machine.mouseX = x;
+    machine.mouseY = y;
+    machine.mouseButtons = buttons;
+}
+
+void InputPoll()
+{
+    if (host == nullptr) {
+        return;
+    }
+    host->PumpInput();
+    if (++machine.emptyPolls >= SpinningPolls) {
+        machine.emptyPolls = 0;
+        host->WaitForInput(IdleSleepMicros);
+        host->PumpInput();
+    }
+}
+
+void Sleep(std::int64_t micros)
+{
+    if (host != nullptr && micros > 0) {
+        host->WaitForInput(micros);
+        host->PumpInput();
+    }
+}
+
+void ScreenChanged()
+{
+    if (host != nullptr) {
+        host->ScreenChanged(machine.screen);
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,74 @@
+// The emulated PC's hardware state: video memory, keyboard buffer, mouse hardware, machine profile.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+namespace Platform {
+
+enum class VideoMode { Text, Graphics };
+
+struct TextCell {
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 0x07;  // low nibble foreground, high nibble background
+};
+
+/// Everything a monitor would show. The host reads it; only platform/ writes it.
+struct Screen {
+    static constexpr int Width = 640;
+    static constexpr int Height = 480;
+    static constexpr int Columns = 80;
+    static constexpr int Rows = 25;
+
+    VideoMode mode = VideoMode::Text;
+    bool displayOn = true;                          // video refresh; off shows black, keeps memory
+    std::array<std::uint8_t, Width * Height> pixels{};  // one colour number 0..15 per pixel
+    std::array<TextCell, Columns * Rows> cells{};
+    int cursorColumn = 0;                           // 0-based text cursor position
+    int cursorRow = 0;
+    std::uint16_t cursorShape = 0x0607;             // start/end scan lines; bit 13 set hides it
+    bool pointerVisible = false;                    // the mouse driver's pointer is shown
+    int pointerX = 320;
+    int pointerY = 240;
+};
+
+/// What kind of PC the program runs on; the scripted host can play an unfit one.
+struct MachineProfile {
+    bool vgaBios = true;
+    bool atProcessor = true;
+};
+
+/// The whole emulated PC. One instance; `ResetMachine` starts it afresh (for tests).
+struct Machine {
+    Screen screen;
+    MachineProfile profile;
+    std::deque<std::uint8_t> keyboardBuffer;
+    int mouseX = 320;            // where the hardware pointer is, in screen pixels
+    int mouseY = 240;
+    std::uint16_t mouseButtons = 0;
+    int emptyPolls = 0;
+    bool closeRequested = false; // the window's close button was pressed; the program decides          // input queries in a row that found nothing new
+};
+
+constexpr std::size_t KeyboardBufferCapacity = 256;
+
+Machine& TheMachine();
+void ResetMachine();
+
+/// Host side: a key code (a character, or 0 then the scan code for an extended key).
+void PushKey(std::uint8_t code);
+void PushExtendedKey(std::uint8_t scanCode);
+/// Host side: where the pointer is and which buttons are held (bit 0 left, 1 right, 2 middle).
+void SetMouseHardware(int x, int y, std::uint16_t buttons);
+
+/// Called by every read of the keyboard, the mouse and the clock. Brings in new input from the
+/// host; when the program has asked many times in a row and found nothing new, it sleeps until
+/// the next input or a few milliseconds, so polling loops never spin.
+void InputPoll();
+/// Sleeps until input or `micros` have passed (used by pauses and blocking reads).
+void Sleep(std::int64_t micros);
+/// Video memory or the display state changed.
+void ScreenChanged();
+
+}  // namespace Platform

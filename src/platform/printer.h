@@ -1,0 +1,39 @@
+// The PRN device: where printed text goes on this machine, chosen by the setting QXATOMIK_PRN.
+//
+//   unset        the file PRN.TXT in the working folder, each job appended
+//   a path       that file, each job appended
+//   lp [ARGS]    one job of the system's print spooler per print (started without a shell)
+//   none         no printer port at all
+//
+// Printed text arrives in code page 437 and leaves as UTF-8 with its line ends kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+struct PrinterTarget {
+    enum class Kind { File, Spooler, None } kind = Kind::File;
+    std::string path;                    // Kind::File
+    std::vector<std::string> arguments;  // Kind::Spooler: program and its arguments
+};
+
+/// Reads QXATOMIK_PRN (or `setting` when given) into a target.
+PrinterTarget ParsePrinterSetting(const char* setting);
+/// The target in force now (read from the environment at every call).
+PrinterTarget CurrentPrinterTarget();
+
+bool PrinterPortInstalled();
+/// The status register bits the port would show for the target's real state now.
+std::uint8_t PrinterStatusBits();
+
+/// One print job: opened, written, closed. Each returns a DOS error code (0 = done); a failure
+/// never stops or hangs the program (a spooler that dies early gives 160).
+int OpenPrinterJob();
+int WritePrinterJob(std::string_view cp437Bytes);
+int ClosePrinterJob();
+
+}  // namespace Platform

@@ -1,0 +1,35 @@
+// What the monitor shows, as RGB pixels: used by both hosts and by screenshots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace Platform {
+
+/// The default 16-colour palette, 0xRRGGBB.
+extern const std::array<std::uint32_t, 16> Palette;
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
+};
+
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // colour numbers 0..15, row by row
+};
+
+/// Graphics mode: 640x480. Text mode: 640x400 (8x16 cells), the cursor drawn where visible.
+/// A switched-off display is black.
+void RenderScreen(const Screen& screen, IndexedImage& image);
+void RenderScreen(const Screen& screen, RgbImage& image);
+/// Writes the image as a PNG file; false when the file cannot be written.
+bool WritePng(const RgbImage& image, const std::string& path);
+
+}  // namespace Platform

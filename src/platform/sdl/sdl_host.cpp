@@ -1,0 +1,311 @@
+// The SDL2 window: integer-scaled, 4:3, presented through the window surface only when the
+// screen changed and at most once a display frame.
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/screen_image.h"
+
+namespace SdlHost {
+
+namespace {
+
+constexpr std::uint64_t FrameMicros = 16667;
+
+struct KeyMap {
+    SDL_Keycode key;
+    int code;   // a plain code, or 0 for an extended key
+    int scan;
+};
+
+constexpr KeyMap SpecialKeys[] = {
+    {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0}, {SDLK_ESCAPE, 27, 0}, {SDLK_BACKSPACE, 8, 0},
+    {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 72},       {SDLK_DOWN, 0, 80},   {SDLK_LEFT, 0, 75},
+    {SDLK_RIGHT, 0, 77},    {SDLK_HOME, 0, 71},     {SDLK_END, 0, 79},    {SDLK_PAGEUP, 0, 73},
+    {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},   {SDLK_DELETE, 0, 83}, {SDLK_F1, 0, 59},
+    {SDLK_F2, 0, 60},       {SDLK_F3, 0, 61},       {SDLK_F4, 0, 62},     {SDLK_F5, 0, 63},
+    {SDLK_F6, 0, 64},       {SDLK_F7, 0, 65},       {SDLK_F8, 0, 66},     {SDLK_F9, 0, 67},
+    {SDLK_F10, 0, 68},      {SDLK_F11, 0, 133},     {SDLK_F12, 0, 134},
+};
+
+std::int64_t LocalMicrosSinceMidnight()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000;
+}
+
+int ChooseScale()
+{
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    const int byWidth = usable.w * 9 / 10 / 640;
+    const int byHeight = usable.h * 9 / 10 / 480;
+    return std::max(1, std::min(byWidth, byHeight));
+}
+
+}  // namespace
+
+SdlHost::~SdlHost()
+{
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+}
+
+bool SdlHost::Open(std::string& error)
+{
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    const int scale = ChooseScale();
+    window_ = SDL_CreateWindow("QX-ATOMIK 4.0 Professional", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               640 * scale, 480 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        error = SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_StartTextInput();
+    startMicros_ = LocalMicrosSinceMidnight();
+    startCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+std::int64_t SdlHost::NowMicros()
+{
+    const std::uint64_t ticks = SDL_GetPerformanceCounter() - startCounter_;
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    return startMicros_ + static_cast<std::int64_t>(ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency);
+}
+
+void SdlHost::UpdateLayout(int windowWidth, int windowHeight, bool)
+{
+    // The picture keeps 4:3 whatever the mode; integer scale where it fits.
+    int scale = std::min(windowWidth / 640, windowHeight / 480);
+    if (scale >= 1) {
+        destWidth_ = 640 * scale;
+        destHeight_ = 480 * scale;
+    } else {
+        destWidth_ = std::min(windowWidth, windowHeight * 4 / 3);
+        destHeight_ = destWidth_ * 3 / 4;
+    }
+    destX_ = (windowWidth - destWidth_) / 2;
+    destY_ = (windowHeight - destHeight_) / 2;
+}
+
+bool SdlHost::ToScreen(int windowX, int windowY, int& x, int& y) const
+{
+    int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+    SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    pixelWidth = surface != nullptr ? surface->w : windowWidth;
+    pixelHeight = surface != nullptr ? surface->h : windowHeight;
+    // Pointer events come in window coordinates; the picture lies in surface pixels.
+    const long px = windowWidth > 0 ? static_cast<long>(windowX) * pixelWidth / windowWidth : windowX;
+    const long py = windowHeight > 0 ? static_cast<long>(windowY) * pixelHeight / windowHeight : windowY;
+    x = static_cast<int>(std::clamp<long>((px - destX_) * 640 / std::max(destWidth_, 1), 0, 639));
+    y = static_cast<int>(std::clamp<long>((py - destY_) * 480 / std::max(destHeight_, 1), 0, 479));
+    return true;
+}
+
+void SdlHost::ToggleFullscreen()
+{
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    dirty_ = true;
+}
+
+void SdlHost::HandleEvents()
+{
+    auto& machine = Platform::TheMachine();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT: machine.closeRequested = true; break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED) {
+                dirty_ = true;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const Uint16 modifiers = event.key.keysym.mod;
+            if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
+                ToggleFullscreen();
+                break;
+            }
+            if ((modifiers & KMOD_CTRL) != 0 && key >= SDLK_a && key <= SDLK_z) {
+                Platform::PushKey(static_cast<std::uint8_t>(key - SDLK_a + 1));
+                break;
+            }
+            for (const auto& special : SpecialKeys) {
+                if (special.key == key) {
+                    if (special.code != 0) {
+                        Platform::PushKey(static_cast<std::uint8_t>(special.code));
+                    } else {
+                        Platform::PushExtendedKey(static_cast<std::uint8_t>(special.scan));
+                    }
+                    break;
+                }
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // Characters arrive here only; their key-down events above are not turned into
+            // codes, so each press gives one code.
+            if ((SDL_GetModState() & KMOD_CTRL) != 0) {
+                break;
+            }
+            const std::string cp437 = Cp437::FromUtf8(event.text.text);
+            for (const char ch : cp437) {
+                if (ch != '\0') {
+                    Platform::PushKey(static_cast<std::uint8_t>(ch));
+                }
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            int x = 0, y = 0;
+            ToScreen(event.motion.x, event.motion.y, x, y);
+            Platform::SetMouseHardware(x, y, machine.mouseButtons);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int x = 0, y = 0;
+            ToScreen(event.button.x, event.button.y, x, y);
+            const std::uint16_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2
+                                      : event.button.button == SDL_BUTTON_MIDDLE                                 ? 4
+                                                                                                                 : 0;
+            const std::uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? (machine.mouseButtons | bit)
+                                                                            : (machine.mouseButtons & ~bit);
+            Platform::SetMouseHardware(x, y, buttons);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void SdlHost::PumpInput()
+{
+    HandleEvents();
+    PresentIfDue(false);
+}
+
+void SdlHost::WaitForInput(std::int64_t maxMicros)
+{
+    PresentIfDue(false);
+    std::int64_t wait = maxMicros;
+    if (dirty_) {
+        // A change waits for its frame: wake up in time to show it.
+        const std::uint64_t since = (SDL_GetPerformanceCounter() - lastPresent_) * 1000000 / SDL_GetPerformanceFrequency();
+        wait = std::min<std::int64_t>(wait, since >= FrameMicros ? 0 : static_cast<std::int64_t>(FrameMicros - since));
+    }
+    if (wait > 0) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>((wait + 999) / 1000));
+    }
+    HandleEvents();
+    PresentIfDue(false);
+}
+
+void SdlHost::ScreenChanged(const Platform::Screen& screen)
+{
+    screen_ = &screen;
+    dirty_ = true;
+}
+
+void SdlHost::PresentIfDue(bool force)
+{
+    const bool pointerWanted = Platform::TheMachine().screen.pointerVisible;
+    if (pointerWanted != pointerShown_) {
+        SDL_ShowCursor(pointerWanted ? SDL_ENABLE : SDL_DISABLE);
+        pointerShown_ = pointerWanted;
+    }
+    if (!dirty_ && !force) {
+        return;
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const std::uint64_t since = (now - lastPresent_) * 1000000 / SDL_GetPerformanceFrequency();
+    if (!force && since < FrameMicros) {
+        return;
+    }
+    lastPresent_ = now;
+    dirty_ = false;
+    Present();
+}
+
+void SdlHost::Present()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        return;
+    }
+    const Platform::Screen& screen = Platform::TheMachine().screen;
+    UpdateLayout(surface->w, surface->h, screen.mode == Platform::VideoMode::Graphics);
+    static Platform::IndexedImage image;
+    Platform::RenderScreen(screen, image);
+    SDL_LockSurface(surface);
+    const SDL_PixelFormat* format = surface->format;
+    std::uint32_t mapped[16];
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t rgb = Platform::Palette[static_cast<std::size_t>(i)];
+        mapped[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    const std::uint32_t black = SDL_MapRGB(format, 0, 0, 0);
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    // Nearest neighbour: each surface row and column picks its source pixel.
+    std::vector<int> sourceColumn(static_cast<std::size_t>(destWidth_));
+    for (int x = 0; x < destWidth_; ++x) {
+        sourceColumn[static_cast<std::size_t>(x)] = x * image.width / destWidth_;
+    }
+    const bool fourBytes = format->BytesPerPixel == 4;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        const int inside = y - destY_;
+        if (!fourBytes) {
+            break;
+        }
+        if (inside < 0 || inside >= destHeight_) {
+            std::fill(row, row + surface->w, black);
+            continue;
+        }
+        const int sourceY = inside * image.height / destHeight_;
+        const std::uint8_t* source = &image.pixels[static_cast<std::size_t>(sourceY * image.width)];
+        std::fill(row, row + destX_, black);
+        for (int x = 0; x < destWidth_; ++x) {
+            row[destX_ + x] = mapped[source[sourceColumn[static_cast<std::size_t>(x)]]];
+        }
+        std::fill(row + destX_ + destWidth_, row + surface->w, black);
+    }
+    SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(window_);
+}
+
+void SdlHost::Terminate(int status)
+{
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_Quit();
+    }
+    std::exit(status);
+}
+
+}  // namespace SdlHost

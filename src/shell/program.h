@@ -1,0 +1,6 @@
+// The program's entry: start-up, main loop, end. Both hosts run this same code.
+#pragma once
+
+/// Runs the program from its first start-up step. Ends through the exit chain and the host;
+/// returns only on a host that lets it (its result is then the exit status).
+int RunProgram();
