@@ -1,0 +1,189 @@
+// Dialog primitives.
+#include "ui/dialog.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "ui/idle_blanker.h"
+#include "ui/input.h"
+#include "ui/pictures.h"
+#include "ui/shell_state.h"
+#include "ui/text_field.h"
+
+namespace {
+
+struct SavedArea {
+    std::vector<std::uint8_t> image;
+    bool saved = false;
+};
+
+SavedArea savedArea;
+
+std::vector<std::uint8_t> Grab(int x1, int y1, int x2, int y2)
+{
+    std::vector<std::uint8_t> image(Graph::ImageSize(x1, y1, x2, y2));
+    Graph::GetImage(x1, y1, x2, y2, image);
+    return image;
+}
+
+void PutPicture(const std::uint8_t* image, std::size_t size, int x, int y)
+{
+    Graph::PutImage(x, y, std::span<const std::uint8_t>(image, size), Graph::CopyPut);
+}
+
+}  // namespace
+
+void DrawBevel(int x1, int y1, int x2, int y2, bool pressed)
+{
+    HideMouse();
+    if (pressed) {
+        Graph::SetColor(8);
+        Graph::Line(x1, y1, x2 + 2, y1);
+        Graph::Line(x1, y1, x1, y2 + 2);
+        Graph::SetColor(15);
+        Graph::Line(x1 + 1, y2 + 2, x2 + 2, y2 + 2);
+        Graph::Line(x2 + 2, y1 + 1, x2 + 2, y2 + 2);
+    } else {
+        Graph::SetColor(15);
+        Graph::Line(x1, y1, x2 + 2, y1);
+        Graph::Line(x1, y1, x1, y2 + 2);
+        Graph::SetColor(8);
+        Graph::Line(x2 + 2, y1, x2 + 2, y2 + 2);
+        Graph::Line(x1, y2 + 2, x2 + 2, y2 + 2);
+    }
+    ShowMouse();
+}
+
+void SaveScreenRect(int x1, int y1, int x2, int y2)
+{
+    HideMouse();
+    savedArea.image = Grab(x1, y1, x2, y2);
+    savedArea.saved = true;
+    ShowMouse();
+}
+
+void RestoreScreenRect(int x, int y)
+{
+    if (!savedArea.saved) {
+        return;
+    }
+    HideMouse();
+    Graph::PutImage(x, y, savedArea.image, Graph::CopyPut);
+    ShowMouse();
+    savedArea.image.clear();
+    savedArea.image.shrink_to_fit();
+    savedArea.saved = false;
+}
+
+bool ScreenRectSaved() { return savedArea.saved; }
+
+void DrawDialogBox(int x1, int y1, int x2, int y2)
+{
+    HideMouse();
+    // 1.-2. Fill style and outline.
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetColor(0);
+    Graph::Rectangle(x1, y1, x2, y2);
+    // 3. White edges: raised outside, the lower right of the sunken inside.
+    Graph::SetColor(15);
+    Graph::Line(x1 + 1, y1 + 1, x2 - 2, y1 + 1);
+    Graph::Line(x1 + 1, y1 + 1, x1 + 1, y2 - 2);
+    Graph::Line(x1 + 7, y2 - 7, x2 - 7, y2 - 7);
+    Graph::Line(x2 - 7, y1 + 7, x2 - 7, y2 - 7);
+    // 4. Dark edges.
+    Graph::SetColor(8);
+    Graph::Line(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
+    Graph::Line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
+    Graph::Line(x1 + 7, y1 + 7, x2 - 7, y1 + 7);
+    Graph::Line(x1 + 7, y1 + 7, x1 + 7, y2 - 7);
+    // 5. The cyan band.
+    Graph::SetColor(3);
+    for (int i = 1; i <= 5; ++i) {
+        Graph::Rectangle(x1 + 1 + i, y1 + 1 + i, x2 - 1 - i, y2 - 1 - i);
+    }
+    // 6. The face.
+    Graph::Bar(x1 + 8, y1 + 8, x2 - 8, y2 - 8);
+    ShowMouse();
+    // 7. The buttons.
+    PutYesNoPicture();
+}
+
+void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
+{
+    // 1. A buffer of its own, so a dialog holding the shared one can ask too.
+    HideMouse();
+    const std::vector<std::uint8_t> under = Grab(263, 178, 489, 301);
+    ShowMouse();
+    // 2.-3. The box and the two centred lines.
+    DrawDialogBox(263, 178, 489, 301);
+    DrawText(0, 376 - Graph::TextWidth(line1) / 2, 210, line1);
+    DrawText(0, 376 - Graph::TextWidth(line2) / 2, 225, line2);
+    // 4. Waiting for the answer.
+    ResetIdleTimer();
+    enum class Choice { None, Yes, No } choice = Choice::None;
+    bool answered = false;
+    while (!answered) {
+        if (Crt::KeyPressed()) {
+            Shell().LastKey = Crt::ReadKey();
+            if (Shell().LastKey == 'j') {
+                choice = Choice::Yes;
+            } else if (Shell().LastKey == 'n') {
+                choice = Choice::No;
+            }
+        }
+        if (MouseInRect(332, 261, 361, 278) || choice == Choice::Yes) {
+            DrawBevel(332, 261, 361, 278, true);
+            WaitMs(500);
+            WaitForMouseRelease();
+            answer = true;
+            answered = true;
+        } else if (MouseInRect(377, 261, 417, 278) || choice == Choice::No) {
+            DrawBevel(377, 261, 417, 278, true);
+            WaitMs(500);
+            WaitForMouseRelease();
+            answer = false;
+            answered = true;
+        }
+        if (!answered) {
+            IdlePoll();
+        }
+    }
+    // 6. The screen under the box comes back.
+    HideMouse();
+    Graph::PutImage(263, 178, under, Graph::CopyPut);
+    ShowMouse();
+}
+
+void PutUnitPicture()
+{
+    HideMouse();
+    PutPicture(UnitPictureImage, UnitPictureImageSize, 200, 180);
+    Graph::SetColor(0);
+    Graph::Line(200, 333, 551, 333);
+    ShowMouse();
+}
+
+void PutCardPicture()
+{
+    HideMouse();
+    PutPicture(CardPictureImage, CardPictureImageSize, 210, 130);
+    Graph::SetColor(0);
+    Graph::Line(210, 369, 544, 369);
+    ShowMouse();
+}
+
+void PutYesNoPicture()
+{
+    HideMouse();
+    PutPicture(YesNoPictureImage, YesNoPictureImageSize, 331, 260);
+    Graph::SetColor(0);
+    Graph::Line(331, 281, 420, 281);
+    Graph::SetColor(7);
+    Graph::Line(365, 281, 375, 281);
+    ShowMouse();
+}
+
+void ResetDialogState() { savedArea = SavedArea{}; }

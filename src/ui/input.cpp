@@ -1,0 +1,112 @@
+// Mouse, display and timing primitives over the emulated PC.
+#include "ui/input.h"
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+
+namespace {
+
+IdleTimerState idleTimer;
+std::uint16_t savedCursorShape = 0x0607;
+
+}  // namespace
+
+void ResetMouse() { Mouse::Reset(); }
+
+void ShowMouse() { Mouse::Show(); }
+
+void HideMouse() { Mouse::Hide(); }
+
+void GetMousePos(int& x, int& y)
+{
+    std::uint16_t buttons = 0;
+    Mouse::GetPosition(x, y, buttons);
+}
+
+bool MouseButtonsAre(std::uint16_t mask)
+{
+    int x = 0;
+    int y = 0;
+    std::uint16_t buttons = 0;
+    Mouse::GetPosition(x, y, buttons);
+    return buttons == mask;
+}
+
+bool MouseButtonDown() { return MouseButtonsAre(1); }
+
+bool MouseOver(int x1, int y1, int x2, int y2)
+{
+    int x = 0;
+    int y = 0;
+    GetMousePos(x, y);
+    return x1 <= x && x <= x2 && y1 <= y && y <= y2;
+}
+
+bool MouseInRect(int x1, int y1, int x2, int y2) { return MouseOver(x1, y1, x2, y2) && MouseButtonDown(); }
+
+void GetMouseInfo(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& type, std::uint8_t& irq)
+{
+    Mouse::GetInfo(major, minor, type, irq);
+}
+
+void WaitForMouseRelease()
+{
+    while (MouseButtonDown()) {
+    }
+}
+
+void ScreenOff() { Bios::DisplayOff(); }
+
+void ScreenOn() { Bios::DisplayOn(); }
+
+bool HasVgaBios() { return Bios::ReadDisplayCombination() == 0x1A; }
+
+bool HasAtCpu() { return Bios::FlagsHighNibbleAfterClear() != 0xF; }
+
+void HideTextCursor()
+{
+    savedCursorShape = Bios::ReadCursorShape();
+    Bios::SetCursorShape(0x1F00);
+}
+
+void RestoreTextCursor() { Bios::SetCursorShape(savedCursorShape); }
+
+IdleTimerState& IdleTimer() { return idleTimer; }
+
+void ResetIdleTimer() { Bios::ReadCounters(idleTimer.startTicks, idleTimer.startCount); }
+
+double ElapsedSeconds(std::uint32_t startTicks, std::uint16_t startCount, std::uint32_t nowTicks, std::uint16_t nowCount)
+{
+    // 1. Elapsed ticks; past midnight the count starts again from 0.
+    const auto start = static_cast<std::int32_t>(startTicks);
+    const auto now = static_cast<std::int32_t>(nowTicks);
+    const std::int32_t ticks = start <= now ? now - start : static_cast<std::int32_t>(Bios::TicksPerDay) - start + now;
+    // 2. Counter difference within the tick.
+    const std::int32_t count = startCount <= nowCount ? nowCount - startCount : 65535 - startCount + nowCount;
+    // 3. Counts over counts per second, in 32-bit arithmetic as the clock rule has it.
+    const auto counts = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks) * 65535u + static_cast<std::uint32_t>(count));
+    return static_cast<double>(counts) / 1193000.0;
+}
+
+double IdleSeconds()
+{
+    std::uint32_t ticks = 0;
+    std::uint16_t count = 0;
+    Bios::ReadCounters(ticks, count);
+    return ElapsedSeconds(idleTimer.startTicks, idleTimer.startCount, ticks, count);
+}
+
+void WaitMs(int ms)
+{
+    ResetIdleTimer();
+    const double seconds = ms / 1000.0;
+    for (;;) {
+        const double elapsed = IdleSeconds();
+        if (elapsed >= seconds) {
+            return;
+        }
+        // Sleep the rest instead of polling the clock; input arriving meanwhile only wakes us.
+        Platform::Sleep(static_cast<std::int64_t>((seconds - elapsed) * 1e6) + 1);
+    }
+}

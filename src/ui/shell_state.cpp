@@ -1,0 +1,12 @@
+// The program-wide state bytes.
+#include "ui/shell_state.h"
+
+namespace {
+
+ShellState state;
+
+}  // namespace
+
+ShellState& Shell() { return state; }
+
+void ResetShellState() { state = ShellState{}; }

@@ -1,0 +1,30 @@
+// The status line, the message codes and their German texts, and the printer readiness test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+/// The I/O result last taken by `CheckIoResult` (or by the element file loader).
+int& LastIoError();
+/// The one printer file of all printing dialogs, assigned to "PRN" at each open.
+Dos::File& PrinterFile();
+
+/// Hides the pointer, wipes (110,466)-(630,476) in light grey, shows the pointer.
+void ClearStatusLine();
+/// The DOS and I/O error text of `code`, or the empty text.
+std::string DosErrorText(int code);
+/// The text of any message code: the DOS table first, then the program's own; else empty.
+std::string MessageText(int code);
+/// The text of `code` followed by "!" in red for one second; the line is empty afterwards.
+void ShowMessage(int code);
+/// Takes the pending file code; shows it when it is not 0.
+void CheckIoResult();
+/// 0 ready, -21 not switched on, -22 out of paper, -23 offline, -24 no port.
+int PrinterPortStatus(int port);
+/// True when the printer on the first port is ready; otherwise shows why and returns false.
+bool PrinterReady();
+/// The printing convention: `PrinterReady`, then the lines with CR LF on "PRN", then the close.
+/// A failure while writing is shown like any file error. Returns whether everything went out.
+bool PrintLines(const std::vector<std::string>& lines);
