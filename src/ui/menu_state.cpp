@@ -1,0 +1,12 @@
+// The shared menu state.
+#include "ui/menu_state.h"
+
+namespace {
+
+MenuState menu;
+
+}  // namespace
+
+MenuState& Menu() { return menu; }
+
+void ResetMenuState() { menu = MenuState{}; }
