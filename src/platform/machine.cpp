@@ -1,6 +1,8 @@
 // The emulated PC's hardware state and the polling rule that keeps its loops from spinning.
 #include "platform/machine.h"
 
+#include <algorithm>
+
 #include "platform/host.h"
 
 namespace Platform {
@@ -12,7 +14,11 @@ Host* host = nullptr;
 
 // After this many input queries in a row that found nothing new, the caller is spinning.
 constexpr int SpinningPolls = 64;
-constexpr std::int64_t IdleSleepMicros = 4000;
+// The longer nothing happens, the longer each sleep, up to a few display frames; any input
+// wakes the sleeper at once, so this costs no latency.
+constexpr std::int64_t FirstSleepMicros = 2000;
+constexpr std::int64_t LongestSleepMicros = 50000;
+std::int64_t idleSleepMicros = FirstSleepMicros;
 
 }  // namespace
 
@@ -22,7 +28,11 @@ Host& CurrentHost() { return *host; }
 
 Machine& TheMachine() { return machine; }
 
-void ResetMachine() { machine = Machine{}; }
+void ResetMachine()
+{
+    machine = Machine{};
+    idleSleepMicros = FirstSleepMicros;
+}
 
 void PushKey(std::uint8_t code)
 {
@@ -30,6 +40,7 @@ void PushKey(std::uint8_t code)
         machine.keyboardBuffer.push_back(code);
     }
     machine.emptyPolls = 0;
+    idleSleepMicros = FirstSleepMicros;
 }
 
 void PushExtendedKey(std::uint8_t scanCode)
@@ -39,12 +50,14 @@ void PushExtendedKey(std::uint8_t scanCode)
         machine.keyboardBuffer.push_back(scanCode);
     }
     machine.emptyPolls = 0;
+    idleSleepMicros = FirstSleepMicros;
 }
 
 void SetMouseHardware(int x, int y, std::uint16_t buttons)
 {
     if (x != machine.mouseX || y != machine.mouseY || buttons != machine.mouseButtons) {
         machine.emptyPolls = 0;
+        idleSleepMicros = FirstSleepMicros;
     }
     machine.mouseX = x;
     machine.mouseY = y;
@@ -59,7 +72,8 @@ void InputPoll()
     host->PumpInput();
     if (++machine.emptyPolls >= SpinningPolls) {
         machine.emptyPolls = 0;
-        host->WaitForInput(IdleSleepMicros);
+        host->WaitForInput(idleSleepMicros);
+        idleSleepMicros = std::min(idleSleepMicros * 2, LongestSleepMicros);
         host->PumpInput();
     }
 }

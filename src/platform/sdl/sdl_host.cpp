@@ -205,6 +205,12 @@ void SdlHost::HandleEvents()
 
 void SdlHost::PumpInput()
 {
+    // The program asks many times a pass; the event queue is looked at once a millisecond.
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now - lastPump_ < SDL_GetPerformanceFrequency() / 1000) {
+        return;
+    }
+    lastPump_ = now;
     HandleEvents();
     PresentIfDue(false);
 }
@@ -221,6 +227,7 @@ void SdlHost::WaitForInput(std::int64_t maxMicros)
     if (wait > 0) {
         SDL_WaitEventTimeout(nullptr, static_cast<int>((wait + 999) / 1000));
     }
+    lastPump_ = SDL_GetPerformanceCounter();
     HandleEvents();
     PresentIfDue(false);
 }

@@ -36,6 +36,7 @@ private:
     const Platform::Screen* screen_ = nullptr;
     bool dirty_ = true;
     std::uint64_t lastPresent_ = 0;  // SDL performance counter
+    std::uint64_t lastPump_ = 0;
     std::int64_t startMicros_ = 0;   // local time of day at start
     std::uint64_t startCounter_ = 0;
     bool pointerShown_ = true;

@@ -1,0 +1,216 @@
+// The artwork of the main screen and of the information box.
+#include "artwork/main_screen.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "artwork/main_screen_cells.h"
+#include "platform/graph.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+
+namespace {
+
+// The menu buttons: bevel top row, bottom row, two caption lines, the underlined letter of the
+// first line (the hot key).
+struct ButtonArt {
+    int top;
+    int bottom;
+    std::string_view line1;
+    std::string_view line2;
+    int hotKey;
+};
+
+constexpr std::array<ButtonArt, 8> Buttons = {{
+    {68, 106, "Datenbank", "Formeln", 1},
+    {110, 148, "Umrechnung", "Einheiten", 0},
+    {152, 190, "Berechnung", "Mol, Masse", 0},
+    {194, 232, "Lexikon", "Begriffe", 0},
+    {236, 274, "Elektronen", "Bohr-Modell", 0},
+    {278, 316, "Handbuch", "Anleitung", 0},
+    {320, 358, "Programm", "beenden", 0},
+    {362, 457, "Info", "QX-ATOMIK", 0},
+}};
+
+// Cell faces by element class: metal, non-metal, semi-metal.
+constexpr std::array<int, 3> ClassColours = {7, 15, 14};
+constexpr std::array<std::string_view, 3> ClassNames = {"Metall", "Nichtmetall", "Halbmetall"};
+
+void CentredText(int centreX, int y, const std::string& text)
+{
+    Graph::OutTextXY(centreX - Graph::TextWidth(text) / 2, y, text);
+}
+
+void RaisedFrame(int x1, int y1, int x2, int y2)
+{
+    Graph::SetColor(15);
+    Graph::Line(x1, y1, x2, y1);
+    Graph::Line(x1, y1, x1, y2);
+    Graph::SetColor(8);
+    Graph::Line(x2, y1, x2, y2);
+    Graph::Line(x1, y2, x2, y2);
+}
+
+void SunkenFrame(int x1, int y1, int x2, int y2)
+{
+    Graph::SetColor(8);
+    Graph::Line(x1, y1, x2, y1);
+    Graph::Line(x1, y1, x1, y2);
+    Graph::SetColor(15);
+    Graph::Line(x2, y1, x2, y2);
+    Graph::Line(x1, y2, x2, y2);
+}
+
+void DrawButton(const ButtonArt& button)
+{
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(3, button.top, 102, button.bottom + 1);
+    // The raised look, as the main loop draws it released.
+    Graph::SetColor(15);
+    Graph::Line(3, button.top, 3, button.bottom + 1);
+    Graph::Line(4, button.top, 4, button.bottom);
+    Graph::Line(3, button.top, 101, button.top);
+    Graph::Line(3, button.top + 1, 101, button.top + 1);
+    Graph::SetColor(8);
+    Graph::Line(4, button.bottom, 102, button.bottom);
+    Graph::Line(3, button.bottom + 1, 102, button.bottom + 1);
+    Graph::Line(101, button.top + 1, 101, button.bottom + 1);
+    Graph::Line(102, button.top, 102, button.bottom + 1);
+    const std::string line1 = Text(button.line1);
+    const std::string line2 = Text(button.line2);
+    const int middle = (button.top + button.bottom) / 2;
+    const int y1 = middle - 10;
+    const int x1 = 53 - Graph::TextWidth(line1) / 2;
+    Graph::SetColor(0);
+    Graph::OutTextXY(x1, y1, line1);
+    Graph::Line(x1 + 8 * button.hotKey, y1 + 9, x1 + 8 * button.hotKey + 6, y1 + 9);
+    Graph::SetColor(1);
+    CentredText(53, middle + 4, line2);
+}
+
+void DrawCell(const ArtCell& cell)
+{
+    const int x = cell.x;
+    const int y = cell.y;
+    const int face = ClassColours[static_cast<std::size_t>(cell.elementClass) % ClassColours.size()];
+    Graph::SetFillStyle(Graph::SolidFill, face);
+    Graph::Bar(x + 2, y + 2, x + 27, y + 38);
+    Graph::SetColor(0);
+    Graph::Rectangle(x, y, x + 29, y + 40);
+    Graph::SetColor(3);
+    Graph::Rectangle(x + 1, y + 1, x + 28, y + 39);
+    Graph::SetColor(0);
+    const std::string symbol = cell.symbol;
+    CentredText(x + 15, y + 9, symbol);
+    const std::string number = std::to_string(cell.atomicNumber);
+    Graph::SetColor(1);
+    CentredText(x + 15, y + 26, number);
+}
+
+}  // namespace
+
+void DrawMainScreenPart1()
+{
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, 1);
+    Graph::Bar(0, 0, 639, 479);
+    // Title bar.
+    Graph::SetFillStyle(Graph::SolidFill, 3);
+    Graph::Bar(0, 0, 639, 17);
+    RaisedFrame(0, 0, 639, 17);
+    Graph::SetColor(0);
+    CentredText(320, 5, Text("QX-ATOMIK 4.0 Professional  -  Periodensystem der Elemente"));
+    // The button column.
+    Graph::SetFillStyle(Graph::SolidFill, 8);
+    Graph::Bar(0, 22, 106, 461);
+    SunkenFrame(0, 22, 106, 461);
+    Graph::SetColor(15);
+    CentredText(53, 38, Text("MENÜ"));
+    Graph::SetColor(7);
+    Graph::Line(10, 50, 96, 50);
+    for (const auto& button : Buttons) {
+        DrawButton(button);
+    }
+    ShowMouse();
+}
+
+void DrawMainScreenPart2()
+{
+    HideMouse();
+    for (const auto& cell : ArtCells) {
+        DrawCell(cell);
+    }
+    ShowMouse();
+}
+
+void DrawMainScreenPart3()
+{
+    HideMouse();
+    // Legend in the gap of the first periods.
+    Graph::SetColor(15);
+    Graph::OutTextXY(200, 34, Text("Periodensystem der Elemente"));
+    Graph::SetColor(7);
+    Graph::OutTextXY(200, 48, Text("Pfeiltasten: Element wählen"));
+    Graph::OutTextXY(200, 60, Text("Enter oder 2. Klick: Datenkarte"));
+    for (std::size_t i = 0; i < ClassNames.size(); ++i) {
+        const int y = 76 + 14 * static_cast<int>(i);
+        Graph::SetFillStyle(Graph::SolidFill, ClassColours[i]);
+        Graph::Bar(200, y, 210, y + 10);
+        Graph::SetColor(0);
+        Graph::Rectangle(200, y, 210, y + 10);
+        Graph::SetColor(15);
+        Graph::OutTextXY(216, y + 2, Text(ClassNames[i]));
+    }
+    // Markers for the two series below the table.
+    Graph::SetColor(7);
+    Graph::OutTextXY(116, 340, "Lantha-");
+    Graph::OutTextXY(116, 352, "noide");
+    Graph::OutTextXY(116, 380, "Acti-");
+    Graph::OutTextXY(116, 392, "noide");
+    // The name strip and the status line in their sunken frames.
+    SunkenFrame(3, 464, 102, 478);
+    SunkenFrame(108, 464, 632, 478);
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(4, 465, 101, 477);
+    Graph::Bar(109, 465, 631, 477);
+    ShowMouse();
+}
+
+void DrawInfoBox()
+{
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, 3);
+    Graph::Bar(230, 130, 460, 400);
+    Graph::SetColor(0);
+    Graph::Rectangle(230, 130, 460, 400);
+    RaisedFrame(231, 131, 459, 399);
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(240, 140, 450, 390);
+    SunkenFrame(239, 139, 451, 391);
+    Graph::SetFillStyle(Graph::SolidFill, 1);
+    Graph::Bar(248, 148, 442, 178);
+    Graph::SetColor(15);
+    CentredText(345, 153, "QX-ATOMIK");
+    Graph::SetColor(14);
+    CentredText(345, 166, Text("Version 4.0 Professional"));
+    constexpr std::array<std::string_view, 12> Lines = {
+        "Die Chemie-Werkbank:",
+        "",
+        "Periodensystem mit 103",
+        "Elementen, Datenkarte",
+        "und Bohrschem Schalenmodell,",
+        "Verbindungsdatenbank mit",
+        "Molmassen, Einheiten-",
+        "umrechnung, Stöchiometrie,",
+        "Lexikon und Handbuch.",
+        "",
+        "Taste oder Mausklick:",
+        "zurück zum Hauptmenü",
+    };
+    Graph::SetColor(0);
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        CentredText(345, 190 + 15 * static_cast<int>(i), Text(Lines[i]));
+    }
+    ShowMouse();
+}

@@ -1,0 +1,286 @@
+// Start-up and the main loop.
+#include "shell/main_loop.h"
+
+#include <array>
+#include <string>
+
+#include "artwork/main_screen.h"
+#include "platform/crt.h"
+#include "platform/dos.h"
+#include "platform/exit_chain.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "platform/overlay.h"
+#include "shell/element_cursor.h"
+#include "shell/quit.h"
+#include "shell/tools.h"
+#include "ui/idle_blanker.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/shell_state.h"
+#include "ui/status_line.h"
+#include "ui/text_field.h"
+
+namespace {
+
+// The eight menu buttons: hot key, hit rectangle, bevel top row.
+struct MenuButton {
+    char hotKey;
+    int x1, y1, x2, y2;
+    int bevelTop;
+};
+
+constexpr std::array<MenuButton, 8> MenuButtons = {{
+    {'a', 4, 69, 101, 105, 68},
+    {'u', 4, 111, 101, 147, 110},
+    {'b', 4, 153, 101, 189, 152},
+    {'l', 4, 195, 101, 231, 194},
+    {'e', 4, 237, 101, 273, 236},
+    {'h', 4, 279, 101, 315, 278},
+    {'p', 4, 321, 101, 357, 320},
+    {'i', 4, 364, 101, 456, 362},
+}};
+
+// The mouse type texts of the information screen, by driver type 1..5.
+constexpr std::array<std::string_view, 6> MouseTypes = {"Unbekannte ", "BUS-", "Serielle ", "InPort-", "PS/2-", "HP-"};
+
+// The eight lines of a button's bevel: top-left group, then bottom-right group.
+void ButtonLook(int number, int topLeft, int bottomRight)
+{
+    HideMouse();
+    if (number <= 7) {
+        const int t = MenuButtons[static_cast<std::size_t>(number - 1)].bevelTop;
+        const int b = t + 37;
+        // Top-left group
+        Graph::SetColor(topLeft);
+        Graph::Line(3, t, 3, b);
+        Graph::Line(4, t, 4, b - 1);
+        Graph::Line(3, t, 101, t);
+        Graph::Line(3, t + 1, 101, t + 1);
+        // Bottom-right group
+        Graph::SetColor(bottomRight);
+        Graph::Line(4, b, 102, b);
+        Graph::Line(3, b + 1, 102, b + 1);
+        Graph::Line(101, t + 1, 101, b + 1);
+        Graph::Line(102, t, 102, b + 1);
+    } else {
+        // Top-left group
+        Graph::SetColor(topLeft);
+        Graph::Line(3, 362, 102, 362);
+        Graph::Line(3, 363, 101, 363);
+        Graph::Line(3, 362, 3, 457);
+        Graph::Line(4, 362, 4, 456);
+        // Bottom-right group
+        Graph::SetColor(bottomRight);
+        Graph::Line(101, 364, 101, 456);
+        Graph::Line(102, 363, 102, 456);
+        Graph::Line(4, 456, 102, 456);
+        Graph::Line(3, 457, 102, 457);
+    }
+    ShowMouse();
+}
+
+void PressButtonLook(int number) { ButtonLook(number, 8, 15); }
+
+void ReleaseButtonLook(int number) { ButtonLook(number, 15, 8); }
+
+void BackToGraphics()
+{
+    Graph::SetGraphMode(Graph::GetGraphMode());
+    DrawMainScreen();
+    Shell().RedrawRequest = true;
+}
+
+void LexiconLookup()
+{
+    ClearStatusLine();
+    DrawText(0, 110, 466, Text("Begriff:"));
+    EditField(177, 466, 30, Shell().SearchTerm);
+    if (!Shell().SearchTerm.empty()) {
+        Graph::RestoreCrtMode();
+        ViewText("LEXIKON.TXT", Shell().SearchTerm);
+        BackToGraphics();
+        ResetMouse();
+        ShowMouse();
+        ResetIdleTimer();
+    }
+    ClearStatusLine();
+}
+
+void Manual()
+{
+    WaitMs(500);
+    Graph::RestoreCrtMode();
+    ViewText("HANDBUCH.DOC", "");
+    BackToGraphics();
+    ClearStatusLine();
+    ResetMouse();
+    ShowMouse();
+    ResetIdleTimer();
+}
+
+void RunButton(int number)
+{
+    PressButtonLook(number);
+    switch (number) {
+    case 1:
+        OpenCompoundDialog();
+        Shell().PendingAction = 0;
+        break;
+    case 2: OpenUnitConverter(); break;
+    case 3: OpenStoichiometry(); break;
+    case 4: LexiconLookup(); break;
+    case 5: OpenBohrModel(static_cast<std::uint8_t>(Shell().CurrentElement)); break;
+    case 6:
+        Manual();
+        return;  // the redrawn artwork shows the button raised
+    case 7: Quit(true); break;
+    case 8: InfoBox(); break;
+    default: break;
+    }
+    ReleaseButtonLook(number);
+    if (number == 8) {
+        ResetIdleTimer();
+    }
+}
+
+void InfoScreen()
+{
+    std::uint8_t major = 0, minor = 0, type = 0, irq = 0;
+    GetMouseInfo(major, minor, type, irq);
+    int dosMajor = 0, dosMinor = 0;
+    Dos::Version(dosMajor, dosMinor);
+    Crt::WriteLn();
+    Crt::WriteLn(Text(" Version        : ") + "QX-ATOMIK 4.0 Professional");
+    Crt::WriteLn(Text(" Aktueller Pfad : ") + Shell().CurrentDirectory);
+    Crt::WriteLn(Text(" Freier RAM     : ") + std::to_string(Dos::FreeMemory() / 1024) + " KB");
+    Crt::WriteLn(Text(" Betriebssystem : ") + std::to_string(dosMajor) + "." + std::to_string(dosMinor));
+    const std::string_view typeText = type >= 1 && type <= 5 ? MouseTypes[type] : MouseTypes[0];
+    Crt::WriteLn(Text(" Maus           : ") + Text(typeText) + Text("Maus, IRQ:") + std::to_string(irq));
+    Crt::GotoXY(2, 25);
+    Crt::Write("<Taste>     ");
+}
+
+}  // namespace
+
+void StartGraphics()
+{
+    if (Graph::RegisterBGIdriver(Graph::EgaVgaDriver()) < 0) {
+        RestoreTextCursor();
+        Platform::ExitProgram(0);
+    }
+    int driver = Graph::Vga;
+    int mode = Graph::VgaHi;
+    Graph::InitGraph(driver, mode, "");
+}
+
+void DrawMainScreen()
+{
+    ScreenOff();
+    DrawMainScreenPart1();
+    DrawMainScreenPart2();
+    DrawMainScreenPart3();
+    ScreenOn();
+}
+
+void StartUp()
+{
+    auto& shell = Shell();
+    // 1. Text screen.
+    Crt::TextBackground(0);
+    Crt::TextColor(3);
+    Crt::ClrScr();
+    Crt::SetCheckBreak(false);
+    HideTextCursor();
+    // 2. Where we are.
+    shell.CurrentDirectory = Dos::CurrentDirectory().substr(0, 255);
+    // 3. Machine check.
+    if (!HasVgaBios() || !HasAtCpu()) {
+        Crt::WriteLn(Text("Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!"));
+        WaitMs(500);
+        RestoreTextCursor();
+        Platform::ExitProgram(0);
+    }
+    // 4.-5. Mouse and the information screen.
+    ResetMouse();
+    ShowMouse();
+    InfoScreen();
+    // 6. Five seconds, a key or a click.
+    ResetIdleTimer();
+    while (!Crt::KeyPressed() && IdleSeconds() < 5.0 && !MouseButtonDown()) {
+    }
+    if (Crt::KeyPressed()) {
+        Crt::ReadKey();
+    }
+    // 7. Graphics.
+    Crt::TextColor(7);
+    Crt::TextBackground(0);
+    StartGraphics();
+    // 8. The overlay manager.
+    Overlay::Init("ATOMIK.OVR");
+    Overlay::InitEms();
+    // 9. The main screen.
+    DrawMainScreen();
+    ClearStatusLine();
+    // 10. The element file.
+    LoadElementFile();
+    // 11.-12. The cursor and the mouse.
+    shell.CurrentElement = 1;
+    shell.CursorCell = 95;
+    shell.RedrawRequest = true;
+    ResetMouse();
+    ShowMouse();
+    RememberPointer();
+}
+
+void MainLoop()
+{
+    auto& shell = Shell();
+    for (;;) {
+        // 1.-2.
+        shell.PendingAction = 0;
+        if (shell.RedrawRequest) {
+            DrawCursor();
+        }
+        // 3. Keys.
+        if (Crt::KeyPressed()) {
+            ResetIdleTimer();
+            shell.LastKey = Crt::ReadKey();
+            if (shell.LastKey == 0) {
+                shell.LastKey = Crt::ReadKey();
+                MoveCursor(shell.LastKey);
+            } else if (shell.LastKey == Crt::Key::Enter) {
+                OpenElementCard();
+            } else {
+                for (std::size_t i = 0; i < MenuButtons.size(); ++i) {
+                    if (shell.LastKey == MenuButtons[i].hotKey) {
+                        shell.PendingAction = static_cast<std::uint8_t>(i + 1);
+                    }
+                }
+            }
+        }
+        // 4. The buttons, in their order; a held button and a later hot key can both run.
+        for (std::size_t i = 0; i < MenuButtons.size(); ++i) {
+            const MenuButton& button = MenuButtons[i];
+            if (MouseInRect(button.x1, button.y1, button.x2, button.y2) || shell.PendingAction == i + 1) {
+                RunButton(static_cast<int>(i + 1));
+            }
+        }
+        // 5. The cells.
+        CellMouseTest(OpenElementCard);
+        // 6.-7.
+        shell.PendingAction = 0;
+        IdlePoll();
+        // The window's close button asks like the quit button, once back on the main screen.
+        if (Platform::TheMachine().closeRequested) {
+            Platform::TheMachine().closeRequested = false;
+            PressButtonLook(7);
+            Quit(true);
+            ReleaseButtonLook(7);
+        }
+        // 8.
+        if (shell.CloseRequest) {
+            Quit(false);
+        }
+    }
+}

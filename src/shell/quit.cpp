@@ -1,0 +1,58 @@
+// Quitting and the information box.
+#include "shell/quit.h"
+
+#include "artwork/main_screen.h"
+#include "platform/crt.h"
+#include "platform/exit_chain.h"
+#include "platform/graph.h"
+#include "ui/dialog.h"
+#include "ui/idle_blanker.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/shell_state.h"
+
+void Quit(bool ask)
+{
+    // 1.-2. The question.
+    if (ask) {
+        AskYesNo(Text("Wollen Sie QX-ATOMIK"), Text("wirklich beenden ?"), Shell().YesNoAnswer);
+    } else {
+        Shell().YesNoAnswer = true;
+    }
+    if (!Shell().YesNoAnswer) {
+        return;
+    }
+    // 3. Text mode in the DOS colours.
+    Graph::CloseGraph();
+    Graph::RestoreCrtMode();
+    Crt::TextColor(7);
+    Crt::TextBackground(0);
+    Crt::ClrScr();
+    // 4. The banner.
+    Crt::WriteLn(Text("QX-ATOMIK 4.0 PROFESSIONAL - Die Chemie-Werkbank. Auf Wiedersehen!"));
+    // 5. Half a second, the cursor back, the end.
+    WaitMs(500);
+    RestoreTextCursor();
+    Platform::ExitProgram(0);
+}
+
+void InfoBox()
+{
+    // 1. The click on the button does not also close the box.
+    WaitForMouseRelease();
+    // 2.-4. The box.
+    SaveScreenRect(230, 130, 460, 400);
+    DrawInfoBox();
+    ResetIdleTimer();
+    // 5. Until a click anywhere or a key.
+    do {
+        IdlePoll();
+    } while (!MouseButtonDown() && !Crt::KeyPressed());
+    // 6. The key is used up.
+    if (Crt::KeyPressed()) {
+        Shell().LastKey = Crt::ReadKey();
+    }
+    // 7.-8. Released, then the main screen as it was.
+    WaitForMouseRelease();
+    RestoreScreenRect(230, 130);
+}

@@ -1,0 +1,17 @@
+// Every owner's state back to its start values, so one process can run the program many times.
+#include "shell/reset.h"
+
+#include "elements/element_record.h"
+#include "ui/dialog.h"
+#include "ui/menu_state.h"
+#include "ui/shell_state.h"
+#include "ui/status_line.h"
+
+void ResetProgramState()
+{
+    ResetShellState();
+    ResetMenuState();
+    ResetDialogState();
+    ResetElementTable();
+    LastIoError() = 0;
+}

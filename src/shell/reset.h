@@ -1,0 +1,4 @@
+// Starting the program's own state afresh: the shell's, the toolkit's and every tool's.
+#pragma once
+
+void ResetProgramState();

@@ -1,0 +1,16 @@
+// The main screen's tools, each reached through one call here.
+#include "shell/tools.h"
+
+void LoadElementFile() {}
+
+void OpenElementCard() {}
+
+void OpenBohrModel(std::uint8_t) {}
+
+void OpenCompoundDialog() {}
+
+void OpenUnitConverter() {}
+
+void OpenStoichiometry() {}
+
+void ViewText(std::string_view, std::string_view) {}
