@@ -1,0 +1,385 @@
+// The text viewer of the lexicon and the manual: paging and term search over 82-byte lines.
+#include "viewer/text_viewer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string.h>  // memmem
+
+#include "platform/crt.h"
+#include "platform/dos.h"
+#include "ui/input.h"
+
+namespace Viewer {
+
+namespace {
+
+constexpr std::string_view FileNotFound = "File not found.";
+constexpr std::string_view TermNotFound = "Begriff nicht gefunden!";
+
+// "[ESC] [W] [Pos1] [Ende] [PgUp] [PgDn] [\x1E] [\x1F]": 45 characters from column 2; 1Eh and
+// 1Fh are the up and down triangles of the text-mode character set.
+constexpr std::string_view KeyHelp = "[ESC] [W] [Pos1] [Ende] [PgUp] [PgDn] [\x1E] [\x1F]";
+static_assert(KeyHelp.size() == 45);
+constexpr std::size_t StatusWidth = 79;     // column 80 of row 25 stays unwritten: no scrolling
+constexpr std::size_t NumbersColumn = 69;
+constexpr std::size_t NumberWidth = 5;
+
+// Text colours.
+constexpr int Blue = 1;
+constexpr int Red = 4;
+constexpr int LightGrey = 7;
+constexpr int Yellow = 14;
+constexpr int White = 15;
+
+constexpr int NoticeMillis = 1000;
+
+// Mended: line numbers stay far enough below the 32-bit limit that a top line plus a page, or
+// a block start plus 500, never overflows; a file beyond about 2^31 lines (176 GB) shows its
+// first 2,147,483,000 lines.
+constexpr std::int32_t MaxLineCount = INT32_MAX - 647;
+
+ViewerState viewer;
+Dos::File viewFile;
+
+bool InBlock(std::int32_t line)
+{
+    return viewer.BlockFirst >= 1 && line >= viewer.BlockFirst && line < viewer.BlockFirst + viewer.BlockLines;
+}
+
+const char* LineText(std::int32_t blockIndex)
+{
+    return viewer.lineBlock->data() + static_cast<std::size_t>(blockIndex - 1) * ViewLineBytes;
+}
+
+std::string RightAligned(std::int32_t number, std::size_t width)
+{
+    std::string text = std::to_string(number);
+    if (text.size() < width) {
+        text.insert(0, width - text.size(), ' ');
+    }
+    return text;
+}
+
+// Writes the 80 characters of a line in the current row. Mended: the four bytes the console
+// acts on (bell, backspace, line feed, carriage return) would move the cursor out of the row
+// and can scroll the screen, so in a binary file they show as blanks.
+void WriteLineText(const char* text)
+{
+    std::array<char, ViewLineChars> shown;
+    std::copy(text, text + ViewLineChars, shown.begin());
+    for (char& ch : shown) {
+        if (ch == 7 || ch == 8 || ch == 10 || ch == 13) {
+            ch = ' ';
+        }
+    }
+    Crt::Write(std::string_view(shown.data(), shown.size()));
+}
+
+// The first line from `line` on, within the loaded block, whose 80 characters contain `term`;
+// 0 when none does. The block is scanned as one piece with memmem; a hit that runs into the two
+// hidden bytes at a line's end is no hit, and the scan goes on at the next line.
+std::int32_t SearchBlock(std::int32_t line, std::string_view term)
+{
+    if (term.empty()) {
+        return line;
+    }
+    if (term.size() > ViewLineChars) {
+        return 0;
+    }
+    const char* block = viewer.lineBlock->data();
+    std::size_t position = static_cast<std::size_t>(line - viewer.BlockFirst) * ViewLineBytes;
+    const std::size_t end = static_cast<std::size_t>(viewer.BlockLines) * ViewLineBytes;
+    while (position < end) {
+        const void* hit = ::memmem(block + position, end - position, term.data(), term.size());
+        if (hit == nullptr) {
+            return 0;
+        }
+        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - block);
+        const std::size_t index = offset / ViewLineBytes;
+        if (offset % ViewLineBytes + term.size() <= ViewLineChars) {
+            return viewer.BlockFirst + static_cast<std::int32_t>(index);
+        }
+        // Any later start in this line runs past column 80 as well.
+        position = (index + 1) * ViewLineBytes;
+    }
+    return 0;
+}
+
+// Forgets what the screen shows, so the next `ShowViewPage` draws the page and the status row
+// whole.
+void ForgetScreen()
+{
+    viewer.TopLine = -1;
+    viewer.statusShown = false;
+}
+
+// "s": a new term typed over the status row, then a search from line 2.
+void EnterTerm()
+{
+    viewer.ViewTerm = Crt::ReadLn(TermCapacity);
+    // Mended: the entry's line end at the bottom row scrolls the screen, and a long entry wraps
+    // over it; the page and the status row are drawn again before the search.
+    const std::int32_t top = viewer.TopLine;
+    ForgetScreen();
+    ShowViewPage(top);
+    // By design: the search starts after line 1, so a term found only there is not found.
+    FindTerm(1, viewer.ViewTerm);
+    ShowViewPage(viewer.HitLine);
+}
+
+void ExtendedKey(std::uint8_t scanCode)
+{
+    switch (scanCode) {
+    case Crt::Key::Home: ShowViewPage(1); break;
+    case Crt::Key::Up: ShowViewPage(viewer.TopLine - 1); break;
+    case Crt::Key::PgUp: ShowViewPage(viewer.TopLine - PageStep); break;
+    case Crt::Key::End: ShowViewPage(MaxTop()); break;
+    case Crt::Key::Down: ShowViewPage(viewer.TopLine + 1); break;
+    case Crt::Key::PgDn: ShowViewPage(viewer.TopLine + PageStep); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+ViewerState& TheViewer() { return viewer; }
+
+void ResetViewer()
+{
+    if (viewFile.IsOpen()) {
+        viewFile.Close();
+        Dos::IoResult();
+    }
+    viewer = ViewerState{};
+}
+
+bool OpenViewFile(std::string_view fileName)
+{
+    // 1. Read-only, as a file of 82-byte records; a directory or a FIFO is refused here too.
+    viewFile.Assign(fileName);
+    viewFile.Reset(ViewLineBytes, Dos::FileMode::ReadOnly);
+    if (Dos::IoResult() != 0) {
+        return false;
+    }
+    // 2. Room for the block.
+    if (Dos::FreeMemory() <= LineBlockBytes) {
+        viewFile.Close();
+        Dos::IoResult();
+        return false;
+    }
+    viewer.lineBlock.reset(new (std::nothrow) LineBlock);
+    if (!viewer.lineBlock) {
+        viewFile.Close();
+        Dos::IoResult();
+        return false;
+    }
+    // 3. A shorter tail is not a line.
+    viewer.LineCount = static_cast<std::int32_t>(std::min<std::int64_t>(viewFile.FileSize(), MaxLineCount));
+    viewer.BlockLines = 0;
+    viewer.BlockFirst = 0;
+    viewer.blockIndex = 1;
+    ForgetScreen();
+    return true;
+}
+
+void CloseViewFile()
+{
+    if (viewFile.IsOpen()) {
+        viewFile.Close();
+    }
+    Dos::IoResult();
+    viewer.lineBlock.reset();
+    viewer.BlockFirst = 0;
+    viewer.BlockLines = 0;
+}
+
+bool LoadLineBlock(std::int32_t first)
+{
+    if (first < 1 || first > viewer.LineCount || !viewer.lineBlock) {
+        return false;
+    }
+    viewer.blockIndex = 1;
+    viewer.BlockFirst = first;
+    viewer.BlockLines = std::min(BlockCapacity, viewer.LineCount - first + 1);
+    viewFile.Seek(first - 1);
+    const std::size_t wanted = static_cast<std::size_t>(viewer.BlockLines);
+    std::size_t read = viewFile.BlockRead(viewer.lineBlock->data(), wanted);
+    // A read error, or a file cut short since it was opened: the lines not read show as blank
+    // lines, and the code is taken so the next block is read afresh.
+    if (Dos::IoResult() != 0) {
+        read = 0;
+    }
+    for (std::size_t index = read; index < wanted; ++index) {
+        char* line = viewer.lineBlock->data() + index * ViewLineBytes;
+        std::memset(line, ' ', ViewLineChars);
+        line[ViewLineChars] = '\r';
+        line[ViewLineChars + 1] = '\n';
+    }
+    return true;
+}
+
+std::int32_t MaxTop()
+{
+    // Mended: the page from MaxTop ends with the last line of the file, so the last line can be
+    // read (24 rows from LineCount - 23 on).
+    return viewer.LineCount - (PageRows - 1);
+}
+
+void DrawViewStatus(std::int32_t top)
+{
+    // 1. Nothing to do when the row names this line already.
+    if (viewer.statusShown && viewer.statusTop == top) {
+        return;
+    }
+    // 2. The key help from column 2 and "MaxTop:top" from column 69. Numbers wider than five
+    //    digits move left, so the row still ends in column 79.
+    std::string row(StatusWidth, ' ');
+    row.replace(1, KeyHelp.size(), KeyHelp);
+    const std::string numbers = RightAligned(MaxTop(), NumberWidth) + ":" + RightAligned(top, NumberWidth);
+    const std::size_t column = std::min(NumbersColumn - 1, StatusWidth - numbers.size());
+    row.replace(column, numbers.size(), numbers);
+    // 3. Red on white in row 25, then back to the page's colours.
+    Crt::TextColor(Red);
+    Crt::TextBackground(White);
+    Crt::GotoXY(1, 25);
+    Crt::Write(row);
+    Crt::TextColor(LightGrey);
+    Crt::TextBackground(Blue);
+    viewer.statusShown = true;
+    viewer.statusTop = top;
+}
+
+void ShowViewPage(std::int32_t top)
+{
+    // 1. Within 1..MaxTop; a file shorter than a page starts at line 1.
+    top = std::max(std::min(top, MaxTop()), 1);
+    // 2. The page is on screen already.
+    if (top == viewer.TopLine) {
+        return;
+    }
+    // 3. Status row.
+    viewer.TopLine = top;
+    DrawViewStatus(top);
+    // 4. Paging within the block reads nothing.
+    if (InBlock(top)) {
+        viewer.blockIndex = top - viewer.BlockFirst + 1;
+    } else {
+        LoadLineBlock(top);
+    }
+    // 5. Rows 1 to 24, up to the file's last line; each 80-character row moves the cursor on to
+    //    the next row by itself.
+    Crt::GotoXY(1, 1);
+    std::int32_t line = top;
+    int row = 1;
+    for (; row <= PageRows && line <= viewer.LineCount && viewer.lineBlock; ++row, ++line) {
+        if (viewer.blockIndex > viewer.BlockLines) {
+            LoadLineBlock(line);  // the line after the block: BlockFirst + 500
+        }
+        WriteLineText(LineText(viewer.blockIndex));
+        ++viewer.blockIndex;
+    }
+    // 6. Blank rows below the end of the file.
+    for (; row <= PageRows; ++row) {
+        Crt::Write(std::string(ViewLineChars, ' '));
+    }
+}
+
+void FindTerm(std::int32_t start, std::string_view term)
+{
+    // 1.
+    bool found = false;
+    viewer.HitLine = std::max(start, 0);
+    // 2. Block by block from the line after `start`; a block is read only when the next line
+    //    to examine is not in it.
+    std::int32_t line = viewer.HitLine + 1;
+    while (!found && line <= viewer.LineCount) {
+        if (!InBlock(line) && !LoadLineBlock(line)) {
+            break;
+        }
+        const std::int32_t hit = SearchBlock(line, term);
+        if (hit != 0) {
+            viewer.HitLine = hit;
+            viewer.blockIndex = hit - viewer.BlockFirst + 1;
+            found = true;
+            viewer.TermFound = true;
+        } else {
+            line = viewer.BlockFirst + viewer.BlockLines;
+            viewer.blockIndex = viewer.BlockLines + 1;
+        }
+    }
+    // 3. Without a match: the notice at the cursor for a second, then line 1.
+    if (!found) {
+        Crt::TextColor(Yellow);
+        Crt::TextBackground(Red);
+        Crt::Write(TermNotFound);
+        WaitMs(NoticeMillis);
+        viewer.HitLine = 1;
+        // Mended: the notice is written over the page or the status row; after its second the
+        // next ShowViewPage draws both whole again, also when the page stays at line 1.
+        ForgetScreen();
+    }
+}
+
+void ViewerKeys()
+{
+    for (;;) {
+        const std::uint8_t key = Crt::ReadKey();
+        switch (key) {
+        case Crt::Key::Esc: return;
+        case 'w':
+            // Before any hit "w" does nothing; after one, the search goes on after the line of
+            // the last hit (from line 2 after a search without a match).
+            if (viewer.TermFound) {
+                FindTerm(viewer.HitLine, viewer.ViewTerm);
+                ShowViewPage(viewer.HitLine);
+            }
+            break;
+        case 's': EnterTerm(); break;
+        case 0:
+            if (Crt::KeyPressed()) {
+                ExtendedKey(Crt::ReadKey());
+            }
+            break;
+        default: break;  // only the lower-case letters act
+        }
+    }
+}
+
+}  // namespace Viewer
+
+void ViewTextFile(std::string_view fileName, std::string_view term)
+{
+    using namespace Viewer;
+    ResetViewer();
+    // 1. The whole screen white, then 24 x 79 blanks in blue from the top-left corner; the
+    //    writing wraps, so the first 1,896 cells turn blue.
+    Crt::TextBackground(White);
+    Crt::ClrScr();
+    Crt::TextBackground(Blue);
+    Crt::Write(std::string(static_cast<std::size_t>(PageRows) * 79, ' '));
+    // 2.
+    viewer.HitLine = 0;
+    viewer.ViewTerm = std::string(term.substr(0, TermCapacity));
+    viewer.TermFound = false;
+    HideTextCursor();
+    // 3. The page of the first hit, or line 1.
+    if (OpenViewFile(fileName)) {
+        if (!viewer.ViewTerm.empty()) {
+            FindTerm(0, viewer.ViewTerm);
+            ShowViewPage(viewer.HitLine);
+        } else {
+            ShowViewPage(1);
+        }
+        ViewerKeys();
+        CloseViewFile();
+    } else {
+        // 4. Mended: the caller goes back to graphics at once, so the notice stays a second to
+        //    be read; no key is waited for.
+        Crt::WriteLn(FileNotFound);
+        WaitMs(NoticeMillis);
+    }
+    // 5.
+    RestoreTextCursor();
+}
