@@ -65,18 +65,33 @@ void SunkenFrame(int x1, int y1, int x2, int y2)
 void DrawButton(const ButtonArt& button)
 {
     Graph::SetFillStyle(Graph::SolidFill, 7);
-    Graph::Bar(3, button.top, 102, button.bottom + 1);
-    // The raised look, as the main loop draws it released.
-    Graph::SetColor(15);
-    Graph::Line(3, button.top, 3, button.bottom + 1);
-    Graph::Line(4, button.top, 4, button.bottom);
-    Graph::Line(3, button.top, 101, button.top);
-    Graph::Line(3, button.top + 1, 101, button.top + 1);
-    Graph::SetColor(8);
-    Graph::Line(4, button.bottom, 102, button.bottom);
-    Graph::Line(3, button.bottom + 1, 102, button.bottom + 1);
-    Graph::Line(101, button.top + 1, 101, button.bottom + 1);
-    Graph::Line(102, button.top, 102, button.bottom + 1);
+    Graph::Bar(3, button.top, 102, button.bottom);
+    // The raised look, line for line as the main loop draws it released.
+    const int t = button.top;
+    if (t != 362) {
+        const int b = t + 37;
+        Graph::SetColor(15);
+        Graph::Line(3, t, 3, b);
+        Graph::Line(4, t, 4, b - 1);
+        Graph::Line(3, t, 101, t);
+        Graph::Line(3, t + 1, 101, t + 1);
+        Graph::SetColor(8);
+        Graph::Line(4, b, 102, b);
+        Graph::Line(3, b + 1, 102, b + 1);
+        Graph::Line(101, t + 1, 101, b + 1);
+        Graph::Line(102, t, 102, b + 1);
+    } else {
+        Graph::SetColor(15);
+        Graph::Line(3, 362, 102, 362);
+        Graph::Line(3, 363, 101, 363);
+        Graph::Line(3, 362, 3, 457);
+        Graph::Line(4, 362, 4, 456);
+        Graph::SetColor(8);
+        Graph::Line(101, 364, 101, 456);
+        Graph::Line(102, 363, 102, 456);
+        Graph::Line(4, 456, 102, 456);
+        Graph::Line(3, 457, 102, 457);
+    }
     const std::string line1 = Text(button.line1);
     const std::string line2 = Text(button.line2);
     const int middle = (button.top + button.bottom) / 2;

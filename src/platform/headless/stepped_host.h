@@ -1,0 +1,51 @@
+// A scripted host for tests that interleave with the program: the test pushes input, then lets
+// the program run for a span of virtual time, then looks at the screen, and so on.
+//
+// The program runs on a thread of its own, but never at the same time as the test: control
+// passes back and forth at the program's input polls, so no state is ever shared concurrently.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/host.h"
+
+namespace Headless {
+
+class SteppedHost final : public Platform::Host {
+public:
+    explicit SteppedHost(std::int64_t startMicros = 10LL * 3600 * 1000000);
+    ~SteppedHost() override;
+
+    /// Installs this host, starts the emulated PC afresh and runs `program` until its first poll.
+    void Start(int (*program)());
+    /// Lets the program run for `ms` milliseconds of virtual time (or until it ends).
+    void Run(std::int64_t ms);
+    bool Running() const { return running_; }
+    int ExitStatus() const { return status_; }
+    /// Ends a program that is still running (at its next poll).
+    void Stop();
+
+    std::int64_t NowMicros() override { return now_; }
+    void PumpInput() override;
+    void WaitForInput(std::int64_t maxMicros) override;
+    void ScreenChanged(const Platform::Screen&) override {}
+    [[noreturn]] void Terminate(int status) override;
+
+private:
+    void YieldToTest();
+
+    std::int64_t now_;
+    std::int64_t target_;
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    bool programTurn_ = false;
+    bool running_ = false;
+    bool stopping_ = false;
+    int status_ = -1;
+    std::thread thread_;
+};
+
+}  // namespace Headless

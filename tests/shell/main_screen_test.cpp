@@ -1,0 +1,138 @@
+// The main screen as a user meets it: start-up, hot keys, the quit question, the information box.
+#include "support/scenario.h"
+
+namespace {
+
+constexpr int QuitBevelTop = 320;
+constexpr int InfoBevelTop = 362;
+constexpr int DarkGrey = 8;
+constexpr int White = 15;
+
+class MainScreen : public Scenario {};
+
+TEST_F(MainScreen, InformationScreenShowsTheMachineAndEndsOnAKey)
+{
+    Launch(100);
+    EXPECT_FALSE(GraphicsMode());
+    EXPECT_EQ(Row(2), " Version        : QX-ATOMIK 4.0 Professional");
+    EXPECT_EQ(Row(3).rfind(" Aktueller Pfad : ", 0), 0u);
+    EXPECT_NE(Row(4).find(" KB"), std::string::npos);
+    EXPECT_EQ(Row(6), " Maus           : PS/2-Maus, IRQ:12");
+    EXPECT_EQ(Row(25), " <Taste>");
+    Type("a");
+    Wait(300);
+    EXPECT_TRUE(GraphicsMode());
+    // The key that ended the information screen does not reach the main screen.
+    EXPECT_EQ(Pixel(3, 68), White);
+}
+
+TEST_F(MainScreen, InformationScreenEndsByItselfAfterFiveSeconds)
+{
+    Launch(4500);
+    EXPECT_FALSE(GraphicsMode());
+    Wait(1000);
+    EXPECT_TRUE(GraphicsMode());
+}
+
+TEST_F(MainScreen, DecliningTheQuitQuestionLeavesTheScreenAsItWas)
+{
+    Start();
+    const Region before = Capture(0, 0, 639, 479);
+    Type("p");
+    Wait(100);
+    EXPECT_EQ(Pixel(3, QuitBevelTop), DarkGrey);  // the quit button is drawn pressed
+    Type("N");                                    // by design: upper case does not answer
+    Wait(600);
+    EXPECT_EQ(Read(296, 210, 20), "Wollen Sie QX-ATOMIK");
+    Type("n");
+    Wait(1000);
+    const Region after = Capture(0, 0, 639, 479);
+    EXPECT_EQ(after, before) << Differences(after, before);  // everything comes back, the button raised
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(MainScreen, AcceptingTheQuitQuestionEndsWithTheBanner)
+{
+    Start();
+    Type("p");
+    Wait(100);
+    Type("j");
+    Wait(700);
+    EXPECT_FALSE(GraphicsMode());
+    EXPECT_EQ(Row(1).rfind("QX-ATOMIK 4.0 PRO", 0), 0u);
+    Wait(1000);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(MainScreen, UpperCaseHotKeysDoNothing)
+{
+    Start();
+    const Region before = Capture(0, 0, 639, 479);
+    Type("PIA");
+    Wait(500);
+    EXPECT_EQ(Capture(0, 0, 639, 479), before);
+}
+
+TEST_F(MainScreen, InformationBoxOpensAfterTheReleaseAndClosesOnAKey)
+{
+    Start();
+    const Region before = Capture(230, 130, 460, 400);
+    Move(50, 400);
+    Down();
+    Wait(300);
+    EXPECT_EQ(Pixel(3, InfoBevelTop), DarkGrey);
+    EXPECT_EQ(Capture(230, 130, 460, 400), before);  // not yet: the button is still held
+    Up();
+    Wait(300);
+    EXPECT_NE(Capture(230, 130, 460, 400), before);
+    Type("x");  // used up by the box
+    Wait(300);
+    EXPECT_EQ(Capture(230, 130, 460, 400), before);
+    EXPECT_EQ(Pixel(3, InfoBevelTop), White);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(MainScreen, EmptyLexiconTermStaysInGraphicsAndClearsTheStatusLine)
+{
+    Start();
+    Type("l");
+    Wait(100);
+    EXPECT_EQ(Read(110, 466, 8), "Begriff:");
+    Key("Enter");
+    Wait(200);
+    EXPECT_TRUE(GraphicsMode());
+    EXPECT_EQ(Read(110, 466, 8), "        ");
+}
+
+TEST_F(MainScreen, SixtyIdleSecondsBlankTheScreenAndAMouseMoveWakesIt)
+{
+    Start();
+    const Region before = Capture(0, 0, 639, 479);
+    Wait(59000);
+    EXPECT_TRUE(DisplayOn());
+    Wait(2000);
+    EXPECT_FALSE(DisplayOn());
+    Down();  // a click alone does not wake it
+    Wait(200);
+    Up();
+    Wait(200);
+    EXPECT_FALSE(DisplayOn());
+    Move(400, 300);
+    Wait(300);
+    EXPECT_TRUE(DisplayOn());
+    EXPECT_EQ(Capture(0, 0, 639, 479), before);
+}
+
+TEST_F(MainScreen, AWakeUpKeyIsSwallowed)
+{
+    Start();
+    Wait(61000);
+    ASSERT_FALSE(DisplayOn());
+    Type("p");
+    Wait(300);
+    EXPECT_TRUE(DisplayOn());
+    EXPECT_EQ(Pixel(3, QuitBevelTop), White);  // the quit question did not open
+}
+
+}  // namespace
