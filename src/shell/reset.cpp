@@ -6,6 +6,7 @@
 #include "ui/menu_state.h"
 #include "ui/shell_state.h"
 #include "ui/status_line.h"
+#include "viewer/text_viewer.h"
 
 void ResetProgramState()
 {
@@ -14,4 +15,5 @@ void ResetProgramState()
     ResetDialogState();
     ResetElementTable();
     LastIoError() = 0;
+    Viewer::ResetViewer();
 }

@@ -1,6 +1,8 @@
 // The main screen's tools, each reached through one call here.
 #include "shell/tools.h"
 
+#include "viewer/text_viewer.h"
+
 void LoadElementFile() {}
 
 void OpenElementCard() {}
@@ -13,4 +15,4 @@ void OpenUnitConverter() {}
 
 void OpenStoichiometry() {}
 
-void ViewText(std::string_view, std::string_view) {}
+void ViewText(std::string_view fileName, std::string_view term) { ViewTextFile(fileName, term); }
