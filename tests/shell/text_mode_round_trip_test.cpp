@@ -18,7 +18,7 @@ std::string Lines(std::initializer_list<std::string> lines)
 TEST_F(TextModeRoundTrip, LexiconOpensAtTheTermAndReturnsToTheMainScreen)
 {
     std::string lexicon = Lines({"Atom", "  kleinster Baustein", ""});
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 100; ++i) {
         lexicon += Lines({i == 20 ? "Base" : "  ..."});
     }
     WriteFile("LEXIKON.TXT", lexicon);
