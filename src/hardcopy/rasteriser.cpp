@@ -1,0 +1,97 @@
+// The hardcopy rasteriser's table of operations, its start values, exit hook and back-end choice.
+#include "hardcopy/rasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hardcopy/backends.h"
+#include "hardcopy/driver_interface.h"
+#include "hardcopy/page_store.h"
+#include "platform/exit_chain.h"
+
+namespace {
+
+HardcopyOpsTable ops{};
+HardcopyState state;
+
+struct ExitHook {
+    Platform::ExitHandler previous = nullptr;
+    bool installed = false;
+};
+
+ExitHook exitHook;
+
+void NoProgress(int) {}
+
+constexpr HardcopyOpsTable VectorOps{
+    VectorBackend::PutPixel, VectorBackend::Line,     VectorBackend::LineTo, VectorBackend::MoveTo,
+    VectorBackend::SetLineStyle, VectorBackend::NextBand, VectorBackend::Close, VectorOpenDriver,
+};
+
+constexpr HardcopyOpsTable RasterOps{
+    RasterBackend::PutPixel, RasterBackend::Line,     RasterBackend::LineTo, RasterBackend::MoveTo,
+    RasterBackend::SetLineStyle, RasterBackend::NextBand, RasterBackend::Close, RasterOpenDriver,
+};
+
+}  // namespace
+
+HardcopyOpsTable& HardcopyOps() { return ops; }
+
+HardcopyState& Hardcopy() { return state; }
+
+long Nearest(double v)
+{
+    if (!(v == v)) {
+        return 0;
+    }
+    return std::lround(std::clamp(v, -32768.0, 32767.0));
+}
+
+void HardcopyInit()
+{
+    ResetPageStore();
+    state = HardcopyState{};
+    state.HardcopyProgress = NoProgress;
+    HardcopySelectBackend(true);
+    // Mended: a second start must not hook the exit in again, or the hook would put itself
+    // back as its own predecessor and the exit chain would never end.
+    if (Platform::CurrentExitHandler() != HardcopyExit) {
+        exitHook.previous = Platform::SetExitHandler(HardcopyExit);
+        exitHook.installed = true;
+    }
+}
+
+void HardcopyExit()
+{
+    if (exitHook.installed) {
+        Platform::SetExitHandler(exitHook.previous);
+        exitHook = ExitHook{};
+    }
+    PageRelease();
+}
+
+void HardcopySelectBackend(bool vector)
+{
+    state.VectorSelected = vector;
+    ops = vector ? VectorOps : RasterOps;
+}
+
+void HardcopySetColour(std::uint16_t colour)
+{
+    state.Colour = colour;
+    if (state.VectorSelected) {
+        VectorSelectPen(colour);
+    }
+}
+
+bool HardcopyDone() { return state.VectorSelected || state.Band > state.BandCount; }
+
+void ResetHardcopy()
+{
+    exitHook = ExitHook{};
+    ResetPageStore();
+    ResetDriverInterface();
+    state = HardcopyState{};
+    state.HardcopyProgress = NoProgress;
+    HardcopySelectBackend(true);
+}
