@@ -1,0 +1,100 @@
+// Loading and saving the element file.
+#include "elements/element_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "elements/element_record.h"
+#include "platform/cp437.h"
+#include "platform/dos.h"
+#include "shell/quit.h"
+#include "ui/messages.h"
+#include "ui/shell_state.h"
+#include "ui/status_line.h"
+#include "ui/text_field.h"
+
+namespace {
+
+// The status line holds 65 characters from (110,466) to its right end at 630.
+constexpr std::size_t StatusLineCharacters = 65;
+
+template <std::size_t N>
+void ClampLength(LenString<N>& field)
+{
+    if (field.length > N) {
+        field.length = static_cast<std::uint8_t>(N);
+    }
+}
+
+// The record as it is written: a length byte above its field's capacity (only a damaged file
+// can bring one in) is written as the capacity, which is how it has been read all along.
+ElementRecord Sound(ElementRecord record)
+{
+    ClampLength(record.Name);
+    ClampLength(record.Symbol);
+    for (int i = 0; i < ElementTextFields; ++i) {
+        ClampLength(TextField(record, i));
+    }
+    return record;
+}
+
+// "<directory>\DATEN.DAT wird gespeichert." in code page 437.
+std::string SavingNotice()
+{
+    // Mended: the folder is a Linux path, so it is joined with "/" and shown in code page 437.
+    std::string directory = Cp437::FromUtf8(Shell().CurrentDirectory);
+    const char separator = directory.find('/') != std::string::npos ? '/' : '\\';
+    if (!directory.empty() && directory.back() == separator) {
+        directory.pop_back();
+    }
+    const std::string tail = std::string(1, separator) + ElementFileName + Text(" wird gespeichert.");
+    // Mended: a long folder is shortened from the left, so the notice stays on the status line.
+    if (directory.size() + tail.size() > StatusLineCharacters) {
+        const std::size_t keep = StatusLineCharacters - tail.size() - 3;
+        directory = "..." + directory.substr(directory.size() - std::min(keep, directory.size()));
+    }
+    return directory + tail;
+}
+
+}  // namespace
+
+void LoadElements()
+{
+    auto& table = ElementTable();
+    Dos::File file;
+    // 1. Open for reading and writing: a write-protected file is refused.
+    file.Assign(ElementFileName);
+    file.Reset(sizeof(ElementRecord), Dos::FileMode::ReadWrite);
+    // 2. Records 1 to 103; after a failure the reads do nothing.
+    for (int i = 1; i <= ElementCount; ++i) {
+        file.Read(&table[static_cast<std::size_t>(i)]);
+    }
+    // 3. Close.
+    file.Close();
+    // 4. The result of the first failed operation.
+    LastIoError() = Dos::IoResult();
+    // 5. An unreadable element file ends the program without asking.
+    if (LastIoError() != 0) {
+        ShowMessage(LastIoError());
+        Quit(false);
+    }
+}
+
+void SaveElements()
+{
+    // 1.-2. The notice.
+    ClearStatusLine();
+    DrawText(0, 110, 466, SavingNotice());
+    // 3.-5. Mended: a new file beside the old one replaces it only once it is complete on the
+    //       disk, so a failed save leaves the previous DATEN.DAT as it was.
+    std::array<ElementRecord, ElementCount> records{};
+    for (int i = 1; i <= ElementCount; ++i) {
+        records[static_cast<std::size_t>(i - 1)] = Sound(ElementTable()[static_cast<std::size_t>(i)]);
+    }
+    Dos::SaveRecords(ElementFileName, records.size(), sizeof(ElementRecord),
+                     [&records](std::size_t i) -> const void* { return &records[i]; });
+    // 6. The code, if any, on the status line.
+    CheckIoResult();
+}
