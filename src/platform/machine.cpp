@@ -14,10 +14,10 @@ Host* host = nullptr;
 
 // After this many input queries in a row that found nothing new, the caller is spinning.
 constexpr int SpinningPolls = 64;
-// The longer nothing happens, the longer each sleep, up to a few display frames; any input
+// The longer nothing happens, the longer each sleep, up to a quarter of a second; any input
 // wakes the sleeper at once, so this costs no latency.
 constexpr std::int64_t FirstSleepMicros = 2000;
-constexpr std::int64_t LongestSleepMicros = 50000;
+constexpr std::int64_t LongestSleepMicros = 250000;
 std::int64_t idleSleepMicros = FirstSleepMicros;
 
 }  // namespace

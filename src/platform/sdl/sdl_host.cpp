@@ -67,6 +67,9 @@ SdlHost::~SdlHost()
 bool SdlHost::Open(std::string& error)
 {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window surface is filled by our own scaler: no renderer, so no graphics stack is
+    // loaded behind it (a few MiB instead of a hundred).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
