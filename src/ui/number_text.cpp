@@ -133,9 +133,10 @@ public:
             reversed.pop_back();
         }
         if (reversed.empty()) {
-            reversed = "0";
+            reversed.push_back('0');
         }
-        return std::string(reversed.rbegin(), reversed.rend());
+        std::reverse(reversed.begin(), reversed.end());
+        return reversed;
     }
 
     friend int Compare(const BigNumber& a, const BigNumber& b)

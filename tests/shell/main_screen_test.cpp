@@ -1,6 +1,8 @@
 // The main screen as a user meets it: start-up, hot keys, the quit question, the information box.
 #include "support/scenario.h"
 
+#include "platform/machine.h"
+
 namespace {
 
 constexpr int QuitBevelTop = 320;
@@ -133,6 +135,29 @@ TEST_F(MainScreen, AWakeUpKeyIsSwallowed)
     Wait(300);
     EXPECT_TRUE(DisplayOn());
     EXPECT_EQ(Pixel(3, QuitBevelTop), White);  // the quit question did not open
+}
+
+}  // namespace
+
+namespace {
+
+class WindowClose : public Scenario {};
+
+TEST_F(WindowClose, TheCloseButtonAsksTheQuitQuestion)
+{
+    Start();
+    Platform::TheMachine().closeRequested = true;
+    Wait(200);
+    EXPECT_EQ(Read(296, 210, 20), "Wollen Sie QX-ATOMIK");
+    Type("n");
+    Wait(800);
+    EXPECT_TRUE(Running());
+    Platform::TheMachine().closeRequested = true;
+    Wait(200);
+    Type("j");
+    Wait(1500);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(ExitStatus(), 0);
 }
 
 }  // namespace

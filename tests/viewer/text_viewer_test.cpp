@@ -38,9 +38,11 @@ int ViewAndExit()
 // "Zeile 00042": every line of a numbered file names its own number.
 std::string Numbered(int line)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "Zeile %05d", line);
-    return text;
+    std::string digits = std::to_string(line);
+    if (digits.size() < 5) {
+        digits.insert(0, 5 - digits.size(), '0');
+    }
+    return "Zeile " + digits;
 }
 
 std::string Padded(std::string text)
