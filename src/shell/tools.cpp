@@ -1,9 +1,10 @@
 // The main screen's tools, each reached through one call here.
 #include "shell/tools.h"
 
+#include "elements/element_file.h"
 #include "viewer/text_viewer.h"
 
-void LoadElementFile() {}
+void LoadElementFile() { LoadElements(); }
 
 void OpenElementCard() {}
 

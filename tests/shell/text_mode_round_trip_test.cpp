@@ -58,6 +58,7 @@ TEST_F(TextModeRoundTrip, ManualOpensAtItsFirstLine)
 
 TEST_F(TextModeRoundTrip, MissingManualReturnsToGraphics)
 {
+    ASSERT_TRUE(CopyDelivered("DATEN.DAT"));
     Launch(100);
     Type(" ");
     Wait(300);
