@@ -1,0 +1,134 @@
+// The compound list and the compound file.
+#include "compounds/compound_list.h"
+
+#include <array>
+#include <bit>
+#include <memory>
+#include <new>
+
+#include "platform/dos.h"
+#include "ui/status_line.h"
+
+static_assert(std::endian::native == std::endian::little, "records are kept in the file's byte order");
+
+namespace {
+
+// Records read per file access while loading; the file is still taken record by record.
+constexpr std::size_t LoadChunk = 256;
+
+struct CompoundListState {
+    std::uint16_t count = 0;
+    // Entries 1..count refer to their records; entry 0 and the rest are empty.
+    std::array<std::unique_ptr<CompoundRecord>, MaxCompounds + 1> references;
+};
+
+CompoundListState list;
+
+bool InList(std::uint16_t index) { return index >= 1 && index <= list.count; }
+
+}  // namespace
+
+std::uint16_t CompoundCount() { return list.count; }
+
+bool AddCompound(const CompoundRecord& record)
+{
+    if (list.count >= MaxCompounds) {
+        return false;
+    }
+    std::unique_ptr<CompoundRecord> copy(new (std::nothrow) CompoundRecord(record));
+    if (!copy) {
+        return false;
+    }
+    ++list.count;
+    list.references[list.count] = std::move(copy);
+    return true;
+}
+
+bool GetCompound(std::uint16_t index, CompoundRecord& record)
+{
+    if (!InList(index)) {
+        record = CompoundRecord{};
+        return false;
+    }
+    record = *list.references[index];
+    return true;
+}
+
+bool PutCompound(std::uint16_t index, const CompoundRecord& record)
+{
+    if (!InList(index)) {
+        return false;
+    }
+    *list.references[index] = record;
+    return true;
+}
+
+bool DeleteCompound(std::uint16_t index)
+{
+    if (!InList(index)) {
+        return false;
+    }
+    // Only references move; the records stay where they were allocated.
+    list.references[index].reset();
+    for (std::uint16_t i = index; i < list.count; ++i) {
+        list.references[i] = std::move(list.references[i + 1]);
+    }
+    --list.count;
+    return true;
+}
+
+void ClearCompounds()
+{
+    while (list.count > 0) {
+        DeleteCompound(list.count);
+    }
+}
+
+bool LoadCompounds(std::string_view fileName)
+{
+    // 1. Read and write access, so a write-protected file does not open.
+    Dos::File file;
+    file.Assign(fileName);
+    file.Reset(sizeof(CompoundRecord), Dos::FileMode::ReadWrite);
+    if (Dos::IoResult() != 0) {
+        return false;
+    }
+    // 2.
+    ClearCompounds();
+    // 3. Whole records until the end; once the list is full the rest is read and dropped.
+    static std::array<CompoundRecord, LoadChunk> chunk;
+    for (;;) {
+        const std::size_t read = file.BlockRead(chunk.data(), chunk.size());
+        for (std::size_t i = 0; i < read; ++i) {
+            AddCompound(chunk[i]);
+        }
+        if (read < chunk.size()) {
+            break;
+        }
+    }
+    // 4.
+    file.Close();
+    // Mended: a read error half-way leaves no partial list behind, which a later save would
+    // write over the whole file.
+    if (Dos::IoResult() != 0) {
+        ClearCompounds();
+        return false;
+    }
+    return true;
+}
+
+bool SaveCompounds()
+{
+    // Mended: the records go into a new file that replaces FORMEL.DAT only once it is complete
+    // on the disk, so a failed save keeps the old file instead of leaving it cut short.
+    Dos::SaveRecords(CompoundFileName, list.count, sizeof(CompoundRecord),
+                     [](std::size_t i) -> const void* { return list.references[i + 1].get(); });
+    // 4. The code of the first failing step, shown once.
+    CheckIoResult();
+    return LastIoError() == 0;
+}
+
+void ResetCompoundList()
+{
+    ClearCompounds();
+}
