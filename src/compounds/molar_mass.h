@@ -1,0 +1,93 @@
+// The sum-formula parser and the molar mass of a compound, with its breakdown by element.
+//
+// The computation (`ComputeMolarMass`, `ComposeMassLines`) draws nothing and keeps no state;
+// `MolarMass` runs it for a record of the compound list, draws the breakdown into the compound
+// dialog and keeps it in `MassLines` for printing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "elements/element_record.h"
+#include "ui/len_string.h"
+#include "ui/real6.h"
+
+constexpr int MaxFormulaTerms = 9;
+constexpr int MassLineCount = 10;
+constexpr std::size_t MassLineLength = 49;
+/// The largest count of one element: counts are 16-bit and become reals as signed numbers.
+constexpr std::uint32_t MaxAtomCount = 32767;
+
+/// One element of a formula with its count, in order of first appearance.
+struct FormulaTerm {
+    std::uint16_t Element = 0;  // index 1..103 of the element table
+    std::uint16_t Count = 0;
+};
+
+enum class FormulaOutcome {
+    Computed,
+    NoSymbol,        // no known element symbol at all (the empty formula too)
+    TooManySymbols,  // a tenth symbol occurrence
+    CountTooLarge,   // a count or a sum of counts beyond `MaxAtomCount`
+};
+
+struct MolarMassResult {
+    FormulaOutcome Outcome = FormulaOutcome::NoSymbol;
+    int TermCount = 0;
+    std::array<FormulaTerm, MaxFormulaTerms> Terms{};
+    Real6 Sum;
+    bool Computed() const { return Outcome == FormulaOutcome::Computed; }
+};
+
+/// Atomic masses by element index 1..103 (entry 0 unused).
+using AtomicMassTable = std::array<Real6, ElementCount + 1>;
+/// The ten lines of a breakdown: entry 0 is line 1; entries 0..8 the elements, entry 9 the result.
+using MassLinesTable = std::array<LenString<50>, MassLineCount>;
+
+/// The element symbols of a table, arranged for the symbol scan.
+class SymbolIndex {
+public:
+    explicit SymbolIndex(const ElementTableType& table);
+    /// The element whose symbol begins at position `i` (from 0) of `formula`, and the length
+    /// the scan steps over; 0 when no symbol begins there. A two-letter symbol wins over the
+    /// one-letter symbol that begins it; among equal symbols of a table the last two-letter
+    /// one and the first one-letter one count, as a scan over the table in order finds them.
+    int Match(std::string_view formula, std::size_t i, int& length) const;
+
+private:
+    struct TwoLetter {
+        char second;
+        std::uint8_t element;
+    };
+    std::array<std::uint8_t, 256> firstOneLetter_{};
+    std::array<std::uint8_t, 256> lastOneLetter_{};
+    std::array<std::uint8_t, 257> twoLetterStart_{};  // bucket of each first character
+    std::array<TwoLetter, ElementCount> twoLetter_{};
+};
+
+/// `TextToReal` of the `AtomicMass` text of every record of `table`.
+AtomicMassTable AtomicMasses(const ElementTableType& table);
+
+/// Parses `formula` (code page 437, any length) and sums count times atomic mass over its
+/// terms. Pure: no drawing, no state.
+MolarMassResult ComputeMolarMass(std::string_view formula, const SymbolIndex& symbols, const AtomicMassTable& masses);
+
+/// Writes the breakdown of a computed result into `lines` with the names of `table`; every
+/// line of a failed result, and every line the result does not fill, is empty.
+void ComposeMassLines(const MolarMassResult& result, const ElementTableType& table, MassLinesTable& lines);
+
+/// The breakdown of the last `MolarMass`, kept between calls; read by the print command.
+MassLinesTable& MassLines();
+
+/// Called by the compound dialog each time it shows a compound. Computes the molar mass of the
+/// `Formula` of record `index` of the compound list (an index outside it gives the empty
+/// formula) with the atomic masses read afresh from the element table, draws the breakdown
+/// and the result into (180,195)-(500,310) and keeps them in `MassLines`. A formula that cannot
+/// be computed shows the failure message on the status line for one second (`WaitMs`) and
+/// leaves `MassLines` empty.
+void MolarMass(std::uint16_t index);
+
+/// Empties `MassLines` (for test fixtures and the shell's reset).
+void ResetMassLines();
