@@ -78,7 +78,7 @@ void EnterGraphics()
 bool ClipFarLine(int& x1, int& y1, int& x2, int& y2)
 {
     constexpr int Far = 8192;
-    if (std::abs(x1) < Far && std::abs(x2) < Far && std::abs(y1) < Far && std::abs(y2) < Far) {
+    if (std::labs(x1) < Far && std::labs(x2) < Far && std::labs(y1) < Far && std::labs(y2) < Far) {
         return true;
     }
     const double dx = static_cast<double>(x2) - x1;
@@ -288,6 +288,12 @@ void Circle(int cx, int cy, int radius)
         return;
     }
     radius = std::min(radius, 4 * Width);
+    // A centre farther off the screen than the radius cannot touch it (and far centres would
+    // overflow the point arithmetic below).
+    if (static_cast<long>(cx) + radius < 0 || static_cast<long>(cx) - radius >= Width ||
+        static_cast<long>(cy) + radius < 0 || static_cast<long>(cy) - radius >= Height) {
+        return;
+    }
     // Midpoint circle: every point lies at the radius, rounded to the nearest pixel.
     int x = radius;
     int y = 0;
@@ -360,7 +366,7 @@ void FloodFill(int x, int y, int border)
 
 void OutTextXY(int x, int y, std::string_view text)
 {
-    if (!Drawing()) {
+    if (!Drawing() || y >= Height || y <= -8) {
         return;
     }
     long cellX = x;
@@ -453,10 +459,15 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int operation)
                     colour |= 1 << plane;
                 }
             }
-            if (operation == XorPut) {
-                colour ^= GetPixel(x + column, y + row);
+            const long px = static_cast<long>(x) + column;
+            const long py = static_cast<long>(y) + row;
+            if (px < 0 || px >= Width || py < 0 || py >= Height) {
+                continue;
             }
-            Plot(x + column, y + row, colour);
+            if (operation == XorPut) {
+                colour ^= GetPixel(static_cast<int>(px), static_cast<int>(py));
+            }
+            Plot(static_cast<int>(px), static_cast<int>(py), colour);
         }
     }
     Platform::ScreenChanged();
