@@ -1,6 +1,7 @@
 // The raster back-end: thin and thick lines, line patterns and end caps into the page store,
 // and the band sending with its keyboard abort.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>

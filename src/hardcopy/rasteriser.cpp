@@ -11,7 +11,6 @@
 
 namespace {
 
-HardcopyOpsTable ops{};
 HardcopyState state;
 
 struct ExitHook {
@@ -23,15 +22,31 @@ ExitHook exitHook;
 
 void NoProgress(int) {}
 
+// The eight operations of each back-end, in the order of the table.
 constexpr HardcopyOpsTable VectorOps{
-    VectorBackend::PutPixel, VectorBackend::Line,     VectorBackend::LineTo, VectorBackend::MoveTo,
-    VectorBackend::SetLineStyle, VectorBackend::NextBand, VectorBackend::Close, VectorOpenDriver,
+    VectorBackend::PutPixel,
+    VectorBackend::Line,
+    VectorBackend::LineTo,
+    VectorBackend::MoveTo,
+    VectorBackend::SetLineStyle,
+    VectorBackend::NextBand,
+    VectorBackend::Close,
+    VectorOpenDriver,
 };
 
 constexpr HardcopyOpsTable RasterOps{
-    RasterBackend::PutPixel, RasterBackend::Line,     RasterBackend::LineTo, RasterBackend::MoveTo,
-    RasterBackend::SetLineStyle, RasterBackend::NextBand, RasterBackend::Close, RasterOpenDriver,
+    RasterBackend::PutPixel,
+    RasterBackend::Line,
+    RasterBackend::LineTo,
+    RasterBackend::MoveTo,
+    RasterBackend::SetLineStyle,
+    RasterBackend::NextBand,
+    RasterBackend::Close,
+    RasterOpenDriver,
 };
+
+// The vector back-end from the start, so that the table never holds an empty operation.
+HardcopyOpsTable ops = VectorOps;
 
 }  // namespace
 
@@ -41,7 +56,7 @@ HardcopyState& Hardcopy() { return state; }
 
 long Nearest(double v)
 {
-    if (!(v == v)) {
+    if (std::isnan(v)) {
         return 0;
     }
     return std::lround(std::clamp(v, -32768.0, 32767.0));
