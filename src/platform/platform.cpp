@@ -3,6 +3,8 @@
 
 #include "platform/crt.h"
 #include "platform/dos.h"
+#include "platform/drivers.h"
+#include "platform/ems.h"
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -20,6 +22,8 @@ void ResetAll()
     Dos::ResetDos();
     ResetExitChain();
     Mouse::Reset();
+    Ems::Reset();
+    Drivers::Reset();
 }
 
 }  // namespace Platform

@@ -1,12 +1,15 @@
 // The program's entry.
 #include "shell/program.h"
 
+#include "hardcopy/rasteriser.h"
 #include "shell/main_loop.h"
 #include "shell/reset.h"
 
 int RunProgram()
 {
     ResetProgramState();
+    // The hardcopy facility is ready before anything else and releases its store at the end.
+    HardcopyInit();
     StartUp();
     MainLoop();
 }

@@ -2,6 +2,7 @@
 #include "shell/reset.h"
 
 #include "elements/element_record.h"
+#include "hardcopy/rasteriser.h"
 #include "ui/dialog.h"
 #include "ui/menu_state.h"
 #include "ui/shell_state.h"
@@ -16,4 +17,5 @@ void ResetProgramState()
     ResetElementTable();
     LastIoError() = 0;
     Viewer::ResetViewer();
+    ResetHardcopy();
 }
