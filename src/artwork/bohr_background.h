@@ -1,0 +1,8 @@
+// The background of the Bohr model dialog.
+#pragma once
+
+/// Paints, inside (221,110)-(521,418) only, the dialog frame, its title, the border of the
+/// drawing panel (230,120)-(500,370) (the panel itself is left to the model) and the raised faces
+/// of the three buttons: previous (230,387)-(258,411), next (260,387)-(289,411) and close
+/// (479,387)-(513,411). Hides the pointer while it draws.
+void DrawBohrBackground();

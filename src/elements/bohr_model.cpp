@@ -1,0 +1,215 @@
+// The Bohr shell model dialog.
+#include "elements/bohr_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "artwork/bohr_background.h"
+#include "elements/element_record.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "ui/dialog.h"
+#include "ui/idle_blanker.h"
+#include "ui/input.h"
+#include "ui/shell_state.h"
+#include "ui/text_field.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 18> BohrExceptions = {24, 41, 42, 43, 44, 45, 46, 57, 64,
+                                                         69, 78, 89, 90, 91, 92, 93, 96, 101};
+
+enum class BohrAction : std::uint8_t { None = 0, Previous = 1, Next = 2, Close = 3 };
+
+// Hit rectangle, the frame of the pressed and raised looks, the key's action.
+struct BohrButton {
+    int x1, y1, x2, y2;
+    int left, right, top, bottom;
+    BohrAction action;
+};
+
+constexpr std::array<BohrButton, 3> BohrButtons = {{
+    {230, 387, 256, 409, 230, 258, 387, 411, BohrAction::Previous},
+    {260, 387, 287, 409, 260, 289, 387, 411, BohrAction::Next},
+    {479, 387, 511, 409, 479, 513, 387, 411, BohrAction::Close},
+}};
+
+constexpr int CentreX = 370;
+constexpr int CentreY = 250;
+constexpr double DegreesToRadians = 0.017453;
+constexpr int Shells = 6;
+
+void PressedLook(const BohrButton& b)
+{
+    HideMouse();
+    // Top-left group
+    Graph::SetColor(8);
+    Graph::Line(b.left, b.top, b.right - 1, b.top);
+    Graph::Line(b.left, b.top, b.left, b.bottom);
+    // Bottom-right group; the close button's bottom line runs into the corner.
+    Graph::SetColor(15);
+    Graph::Line(b.left + 1, b.bottom, b.action == BohrAction::Close ? b.right : b.right - 1, b.bottom);
+    Graph::Line(b.right, b.bottom, b.right, b.top + 1);
+    ShowMouse();
+}
+
+void RaisedLook(const BohrButton& b)
+{
+    HideMouse();
+    // Top-left group
+    Graph::SetColor(15);
+    Graph::Line(b.left + 1, b.top, b.right - 1, b.top);
+    Graph::Line(b.left, b.top, b.left, b.bottom);
+    // Bottom-right group
+    Graph::SetColor(8);
+    Graph::Line(b.left, b.bottom, b.right - 1, b.bottom);
+    Graph::Line(b.right, b.bottom, b.right, b.top);
+    ShowMouse();
+}
+
+// Halves away from zero.
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+void DrawModel(std::uint8_t n)
+{
+    // 1. The panel.
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(230, 120, 500, 370);
+    // 2. The name; a number no record carries shows none.
+    if (const int index = FindElement(n); index != 0) {
+        DrawText(0, 235, 125, ElementTable()[static_cast<std::size_t>(index)].Name.View());
+    }
+    // 3.-4. The shells.
+    ShellFilling filling = FillShells(n);
+    // 5. The nucleus; the pointer is still hidden (`DrawText` shows it only as far as it found it).
+    Graph::SetColor(4);
+    Graph::Circle(CentreX, CentreY, 8);
+    Graph::SetFillStyle(Graph::SolidFill, 4);
+    Graph::FloodFill(CentreX, CentreY, 4);
+    // 6. An empty outermost shell is not drawn.
+    if (filling.last >= 1 && filling.ShellCount[static_cast<std::size_t>(filling.last)] == 0) {
+        --filling.last;
+    }
+    // 7. Shells and electrons, clockwise from 360/c degrees.
+    for (int s = 1; s <= filling.last; ++s) {
+        Graph::SetColor(15);
+        Graph::Circle(CentreX, CentreY, 20 * s);
+        const int c = filling.ShellCount[static_cast<std::size_t>(s)];
+        double angle = 0.0;
+        for (int e = 1; e <= c; ++e) {
+            angle += 360.0 / c;
+            const int dx = Round(std::cos(angle * DegreesToRadians) * s * 20);
+            const int dy = Round(std::sin(angle * DegreesToRadians) * s * 20);
+            Graph::SetColor(14);
+            Graph::Circle(CentreX + dx, CentreY + dy, 3);
+            Graph::SetFillStyle(Graph::SolidFill, 14);
+            Graph::FloodFill(CentreX + dx, CentreY + dy, 14);
+        }
+        Graph::SetFillStyle(Graph::SolidFill, 7);
+    }
+    // 8. The loop shows the pointer again.
+}
+
+BohrAction KeyAction()
+{
+    ResetIdleTimer();
+    Shell().LastKey = Crt::ReadKey();
+    if (Shell().LastKey == 0) {
+        Shell().LastKey = Crt::ReadKey();
+        if (Shell().LastKey == Crt::Key::Left) {
+            return BohrAction::Previous;
+        }
+        if (Shell().LastKey == Crt::Key::Right) {
+            return BohrAction::Next;
+        }
+        return BohrAction::None;
+    }
+    return Shell().LastKey == Crt::Key::Enter ? BohrAction::Close : BohrAction::None;
+}
+
+}  // namespace
+
+ShellFilling FillShells(std::uint8_t atomicNumber)
+{
+    const int n = atomicNumber;
+    ShellFilling filling;
+    // 3. Strictly in order. The sixth shell takes whatever is left, which only a number beyond
+    //    103 from a damaged element file can need.
+    int total = 0;
+    for (int k = 1; k <= Shells; ++k) {
+        const int capacity = 2 * k * k;
+        if (capacity + total > n || k == Shells) {
+            filling.ShellCount[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(n - total);
+            filling.last = k;
+            break;
+        }
+        filling.ShellCount[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(capacity);
+        total += capacity;
+    }
+    // 4. One electron moves from the outermost shell to a new shell outside it.
+    if (std::find(BohrExceptions.begin(), BohrExceptions.end(), atomicNumber) != BohrExceptions.end()) {
+        --filling.ShellCount[static_cast<std::size_t>(filling.last)];
+        ++filling.last;
+        filling.ShellCount[static_cast<std::size_t>(filling.last)] = 1;
+    }
+    return filling;
+}
+
+void BohrModel(std::uint8_t atomicNumber)
+{
+    auto& shell = Shell();
+    std::uint8_t n = atomicNumber;
+    // Opening: 1. The area under the dialog; 2. its background.
+    SaveScreenRect(221, 110, 521, 418);
+    ResetIdleTimer();
+    shell.RedrawRequest = true;
+    DrawBohrBackground();
+    while (!shell.CloseRequest) {
+        // 1.-2.
+        shell.PendingAction = 0;
+        if (shell.RedrawRequest) {
+            DrawModel(n);
+            shell.RedrawRequest = false;
+        }
+        // 3.
+        ShowMouse();
+        // 4. Keys.
+        if (Crt::KeyPressed()) {
+            shell.PendingAction = static_cast<std::uint8_t>(KeyAction());
+        }
+        // The window's close button closes the dialog first; the main loop then asks to quit.
+        if (Platform::TheMachine().closeRequested && shell.PendingAction == 0) {
+            shell.PendingAction = static_cast<std::uint8_t>(BohrAction::Close);
+        }
+        // 5. Buttons: one press, one step.
+        for (const BohrButton& button : BohrButtons) {
+            if (!MouseInRect(button.x1, button.y1, button.x2, button.y2) &&
+                shell.PendingAction != static_cast<std::uint8_t>(button.action)) {
+                continue;
+            }
+            PressedLook(button);
+            WaitMs(300);
+            WaitForMouseRelease();
+            if (button.action == BohrAction::Close) {
+                shell.CloseRequest = true;  // the button stays pressed while the dialog closes
+                break;
+            }
+            // A number beyond 103 (a damaged file) steps back into the table as well.
+            if (button.action == BohrAction::Previous) {
+                n = n <= 1 || n > 103 ? 103 : static_cast<std::uint8_t>(n - 1);
+            } else {
+                n = n >= 103 ? 1 : static_cast<std::uint8_t>(n + 1);
+            }
+            ResetIdleTimer();
+            shell.RedrawRequest = true;
+            RaisedLook(button);
+        }
+        // 6.
+        IdlePoll();
+    }
+    // Closing.
+    RestoreScreenRect(221, 110);
+    shell.CloseRequest = false;
+}

@@ -1,0 +1,321 @@
+// The element data card: opening, the dialog loop, its buttons and closing.
+#include "elements/element_card.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "elements/element_file.h"
+#include "elements/element_record.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/machine.h"
+#include "ui/dialog.h"
+#include "ui/idle_blanker.h"
+#include "ui/input.h"
+#include "ui/menu_state.h"
+#include "ui/messages.h"
+#include "ui/pictures.h"
+#include "ui/shell_state.h"
+#include "ui/status_line.h"
+#include "ui/text_field.h"
+
+namespace {
+
+constexpr std::array<std::string_view, CardFields + 1> CardLabels = {
+    "",
+    "Element               ",
+    "Symbol                ",
+    "Ordnungszahl          ",
+    "Relative Atommasse    ",
+    "Vorkommen             ",
+    "Oxidationszahl        ",
+    "Schmelzpunkt          ",
+    "Siedepunkt            ",
+    "Dichte                ",
+    "Aggregatzustandall    ",
+    "Metall/Nichtmetall    ",
+    "1. Ionisierungsenergie",
+    "Isotopenanzahl        ",
+    "Atomradius            ",
+    "Kovalenzradius        ",
+    "Elektronegativität    ",
+};
+
+enum class CardAction : std::uint8_t { None = 0, Previous, Next, Close, Edit, Search, Print, Save };
+
+struct CardButton {
+    int x1, y1, x2, y2;
+    CardAction action;
+};
+
+// In the order the loop tests them.
+constexpr std::array<CardButton, 7> CardButtons = {{
+    {442, 337, 468, 359, CardAction::Previous},
+    {472, 337, 499, 359, CardAction::Next},
+    {503, 337, 535, 359, CardAction::Close},
+    {325, 337, 372, 359, CardAction::Edit},
+    {218, 337, 264, 359, CardAction::Search},
+    {268, 337, 321, 359, CardAction::Print},
+    {376, 337, 438, 359, CardAction::Save},
+}};
+
+// Lower-case hot keys; "ä" is 132 in code page 437.
+struct CardKey {
+    std::uint8_t key;
+    CardAction action;
+};
+
+constexpr std::array<CardKey, 5> CardKeys = {{
+    {Crt::Key::Enter, CardAction::Close},
+    {'s', CardAction::Search},
+    {'d', CardAction::Print},
+    {132, CardAction::Edit},
+    {'p', CardAction::Save},
+}};
+
+constexpr int ValueX = 412;
+constexpr int LabelX = 225;
+constexpr int RowY(int k) { return 160 + 10 * k; }
+
+CardState card;
+
+ElementRecord& Entry(int index) { return ElementTable()[static_cast<std::size_t>(index)]; }
+
+std::string_view Value(int k) { return card.CardValues[static_cast<std::size_t>(k)].View(); }
+
+void DrawRow(int k, int colour) { DrawText(colour, ValueX, RowY(k), Value(k)); }
+
+// Moves the highlight from the present row to row `to`, nothing cleared.
+void MoveHighlight(int to)
+{
+    auto& menu = Menu();
+    DrawRow(menu.MenuCursor, 0);
+    menu.MenuCursor = static_cast<std::uint8_t>(to);
+    DrawRow(to, 4);
+}
+
+void StepRecord(const CardButton& button, int direction)
+{
+    auto& shell = Shell();
+    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    // A key gives one step; a held button one step per 150 ms.
+    do {
+        if (direction < 0) {
+            shell.CursorCell = static_cast<std::int16_t>(shell.CursorCell <= 1 ? ElementCount : shell.CursorCell - 1);
+        } else {
+            shell.CursorCell = static_cast<std::int16_t>(shell.CursorCell >= ElementCount ? 1 : shell.CursorCell + 1);
+        }
+        WaitMs(150);
+        DrawCardValues();
+    } while (MouseButtonDown());
+    DrawBevel(button.x1, button.y1, button.x2, button.y2, false);
+    ResetIdleTimer();
+}
+
+void PressButton(const CardButton& button)
+{
+    if (button.action == CardAction::Print || button.action == CardAction::Save) {
+        ResetIdleTimer();
+    }
+    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    WaitMs(500);
+    WaitForMouseRelease();
+    DrawBevel(button.x1, button.y1, button.x2, button.y2, false);
+}
+
+void EditRow()
+{
+    auto& shell = Shell();
+    const int row = Menu().MenuCursor;
+    ClearStatusLine();
+    if (row <= 3) {
+        ShowMessage(301);
+        return;
+    }
+    std::string text = card.CardValues[static_cast<std::size_t>(row)].Str();
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    EditField(110, 466, 15, text);
+    card.CardValues[static_cast<std::size_t>(row)].Assign(text);
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(110, 466, 240, 476);
+    ShowMouse();
+    shell.PendingAction = 0;
+    StoreCard(shell.CursorCell);
+    ClearStatusLine();
+    card.ElementsChanged = true;
+    DrawCardValues();
+}
+
+void PrintCard()
+{
+    std::vector<std::string> lines;
+    for (int k = 1; k <= CardFields; ++k) {
+        lines.push_back(CardLabel(k) + ": " + std::string(Value(k)));
+    }
+    // A printer that fails while the lines go out is shown like a file error; the card goes on.
+    PrintLines(lines);
+}
+
+void RunButton(const CardButton& button)
+{
+    switch (button.action) {
+    case CardAction::Previous: StepRecord(button, -1); return;
+    case CardAction::Next: StepRecord(button, +1); return;
+    default: break;
+    }
+    PressButton(button);
+    switch (button.action) {
+    case CardAction::Close: Shell().CloseRequest = true; break;
+    case CardAction::Edit: EditRow(); break;
+    case CardAction::Search: CardSearch(); break;
+    case CardAction::Print: PrintCard(); break;
+    case CardAction::Save:
+        SaveElements();
+        ClearStatusLine();
+        break;
+    default: break;
+    }
+}
+
+// Step 1 of a pass: the key waiting, if any.
+void ReadCardKey()
+{
+    auto& shell = Shell();
+    ResetIdleTimer();
+    shell.LastKey = Crt::ReadKey();
+    if (shell.LastKey == 0) {
+        shell.LastKey = Crt::ReadKey();
+        const int row = Menu().MenuCursor;
+        switch (shell.LastKey) {
+        case Crt::Key::Up: MoveHighlight(row <= 1 ? CardFields : row - 1); break;
+        case Crt::Key::Down: MoveHighlight(row >= CardFields ? 1 : row + 1); break;
+        case Crt::Key::Left: shell.PendingAction = static_cast<std::uint8_t>(CardAction::Previous); break;
+        case Crt::Key::Right: shell.PendingAction = static_cast<std::uint8_t>(CardAction::Next); break;
+        default: break;
+        }
+        return;
+    }
+    for (const CardKey& key : CardKeys) {
+        if (shell.LastKey == key.key) {
+            shell.PendingAction = static_cast<std::uint8_t>(key.action);
+        }
+    }
+}
+
+// Step 3 of a pass: a click on a label or its value highlights that row.
+void RowMouseTest()
+{
+    for (int k = 1; k <= CardFields; ++k) {
+        if (MouseInRect(LabelX, RowY(k), ValueX + Graph::TextWidth(Value(k)), RowY(k) + 8)) {
+            ResetIdleTimer();
+            HideMouse();
+            MoveHighlight(k);
+            ShowMouse();
+        }
+    }
+}
+
+}  // namespace
+
+CardState& Card() { return card; }
+
+void ResetCardState() { card = CardState{}; }
+
+const std::string& CardLabel(int field) { return Text(CardLabels[static_cast<std::size_t>(field)]); }
+
+void LoadCard(int index)
+{
+    const ElementRecord& record = Entry(index);
+    card.CardValues[1].Assign(record.Name.View());
+    card.CardValues[2].Assign(record.Symbol.View());
+    card.CardValues[3].Assign(std::to_string(record.AtomicNumber));
+    for (int i = 0; i < ElementTextFields; ++i) {
+        card.CardValues[static_cast<std::size_t>(4 + i)].Assign(TextField(record, i).View());
+    }
+}
+
+void StoreCard(int index)
+{
+    ElementRecord& record = Entry(index);
+    record.Name.Assign(Value(1));
+    record.Symbol.Assign(Value(2));
+    for (int i = 0; i < ElementTextFields; ++i) {
+        TextField(record, i).Assign(Value(4 + i));
+    }
+}
+
+void DrawCardValues()
+{
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    // Mended: the column is cleared across the whole panel, (410,170)-(535,327) and not only to
+    // x 509, so a value of 13 to 15 characters leaves nothing behind when the record changes.
+    Graph::Bar(410, 170, 535, 327);
+    LoadCard(Shell().CursorCell);
+    for (int k = 1; k <= CardFields; ++k) {
+        DrawRow(k, k == Menu().MenuCursor ? 4 : 0);
+    }
+    ShowMouse();
+}
+
+void ElementCard()
+{
+    auto& shell = Shell();
+    // Opening: 1. The record the main screen highlights.
+    const std::int16_t openedAt = shell.CursorCell;
+    if (shell.CursorCell < 1 || shell.CursorCell > ElementCount) {
+        shell.CursorCell = 1;
+    }
+    // 2. The area under the card and its picture.
+    SaveScreenRect(210, 130, 544, 369);
+    PutCardPicture();
+    // 3. Values, row 1 highlighted.
+    Menu().MenuCursor = 1;
+    DrawCardValues();
+    ResetIdleTimer();
+    // 4. Labels.
+    for (int k = 1; k <= CardFields; ++k) {
+        DrawText(0, LabelX, RowY(k), CardLabel(k));
+    }
+    // The dialog loop.
+    while (!shell.CloseRequest) {
+        // 1. Keys.
+        shell.PendingAction = 0;
+        if (Crt::KeyPressed()) {
+            ReadCardKey();
+        }
+        // The window's close button closes the card first (with its save question); the flag
+        // stays set, so the main loop asks the quit question next.
+        if (Platform::TheMachine().closeRequested && shell.PendingAction == 0) {
+            shell.PendingAction = static_cast<std::uint8_t>(CardAction::Close);
+        }
+        // 2. Buttons, in their order.
+        for (const CardButton& button : CardButtons) {
+            if (MouseInRect(button.x1, button.y1, button.x2, button.y2) ||
+                shell.PendingAction == static_cast<std::uint8_t>(button.action)) {
+                RunButton(button);
+            }
+        }
+        // 3.-4.
+        RowMouseTest();
+        IdlePoll();
+    }
+    // Closing: 1.-2. The save question after an edit.
+    shell.PendingAction = 0;
+    if (card.ElementsChanged) {
+        AskYesNo(Text("Daten wurden geändert."), Text("Abspeichern?"), shell.YesNoAnswer);
+        if (shell.YesNoAnswer) {
+            SaveElements();
+        }
+    }
+    // 3.-4.
+    ClearStatusLine();
+    card.ElementsChanged = false;
+    shell.CloseRequest = false;
+    RestoreScreenRect(210, 130);
+    // 5. The element last shown becomes the current one; the cursor redraw moves the highlight.
+    shell.CurrentElement = Entry(shell.CursorCell).AtomicNumber;
+    shell.CursorCell = openedAt;
+}

@@ -1,0 +1,213 @@
+// The Bohr shell model: shell filling, the drawing's electrons, stepping and the buttons.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "elements/bohr_model.h"
+#include "elements/element_fixture.h"
+#include "platform/machine.h"
+#include "ui/shell_state.h"
+
+namespace {
+
+TEST(BohrShells, FillTheShellsInOrderWithTheExceptions)
+{
+    struct Case {
+        int n;
+        std::vector<int> shells;  // outermost last, an empty last shell left out
+    };
+    const std::array<Case, 13> cases = {{
+        {1, {1}},
+        {2, {2}},
+        {10, {2, 8}},
+        {11, {2, 8, 1}},
+        {19, {2, 8, 9}},
+        {24, {2, 8, 13, 1}},
+        {29, {2, 8, 18, 1}},
+        {46, {2, 8, 18, 17, 1}},
+        {57, {2, 8, 18, 28, 1}},
+        {60, {2, 8, 18, 32}},
+        {64, {2, 8, 18, 32, 3, 1}},
+        {101, {2, 8, 18, 32, 40, 1}},
+        {103, {2, 8, 18, 32, 43}},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const ShellFilling filling = FillShells(static_cast<std::uint8_t>(c.n));
+        std::vector<int> shells;
+        for (int s = 1; s <= filling.last; ++s) {
+            shells.push_back(filling.ShellCount[static_cast<std::size_t>(s)]);
+        }
+        if (!shells.empty() && shells.back() == 0) {
+            shells.pop_back();
+        }
+        EXPECT_EQ(shells, c.shells);
+    }
+}
+
+TEST(BohrShells, ExactlyFullShellsLeaveAnEmptyLastShell)
+{
+    for (const int n : {2, 10, 28, 60}) {
+        SCOPED_TRACE(n);
+        const ShellFilling filling = FillShells(static_cast<std::uint8_t>(n));
+        EXPECT_EQ(filling.ShellCount[static_cast<std::size_t>(filling.last)], 0);
+    }
+}
+
+TEST(BohrShells, NumbersFromADamagedFileStayWithinSixShells)
+{
+    for (const int n : {0, 104, 200, 255}) {
+        SCOPED_TRACE(n);
+        const ShellFilling filling = FillShells(static_cast<std::uint8_t>(n));
+        EXPECT_LE(filling.last, 6);
+        int total = 0;
+        for (int s = 1; s <= filling.last; ++s) {
+            total += filling.ShellCount[static_cast<std::size_t>(s)];
+        }
+        EXPECT_EQ(total, n);
+    }
+}
+
+class BohrDialog : public ElementDialog {
+protected:
+    void SetUp() override
+    {
+        ElementDialog::SetUp();
+        SetTable(TestRecords());
+    }
+
+    void Show(int n)
+    {
+        Open([n] { BohrModel(static_cast<std::uint8_t>(n)); });
+        Wait(100);
+    }
+
+    std::string Heading(int count = 7) const { return Read(235, 125, count); }
+};
+
+TEST_F(BohrDialog, ElectronsSitWhereTheirAnglesPutThem)
+{
+    struct Case {
+        int n;
+        std::vector<std::array<int, 2>> yellow;  // electron centres
+        std::vector<std::array<int, 2>> white;   // points on drawn shells
+        std::vector<std::array<int, 2>> grey;    // where no shell is drawn
+    };
+    const std::vector<Case> cases = {
+        {1, {{390, 250}}, {{370, 230}}, {{370, 210}}},
+        {2, {{350, 250}, {390, 250}}, {{370, 270}}, {{370, 210}, {410, 250}}},
+        // The first of eight at 45 degrees, below and to the right of the nucleus.
+        {10, {{398, 278}, {370, 290}, {342, 278}, {330, 250}, {410, 250}}, {{370, 230}}, {{370, 190}}},
+        {24, {{450, 250}}, {{370, 170}}, {{370, 150}}},
+        {64, {{490, 250}, {470, 250}}, {{370, 130}, {370, 150}}, {{370, 125 + 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        Show(c.n);
+        EXPECT_EQ(Pixel(370, 250), Colour::Red);  // the nucleus, filled
+        EXPECT_EQ(Pixel(377, 250), Colour::Red);
+        for (const auto& [x, y] : c.yellow) {
+            EXPECT_EQ(Pixel(x, y), Colour::Yellow) << x << "," << y;
+            EXPECT_EQ(Pixel(x + 2, y), Colour::Yellow) << x << "," << y;  // filled up to its border
+            EXPECT_EQ(Pixel(x, y - 3), Colour::Yellow) << x << "," << y;
+        }
+        for (const auto& [x, y] : c.white) {
+            EXPECT_EQ(Pixel(x, y), Colour::White) << x << "," << y;
+        }
+        for (const auto& [x, y] : c.grey) {
+            EXPECT_EQ(Pixel(x, y), Colour::LightGrey) << x << "," << y;
+        }
+        Key("Enter");
+        Wait(500);
+        EXPECT_TRUE(Closed());
+    }
+}
+
+TEST_F(BohrDialog, TheSixthShellOfGadoliniumIsTheOuterRing)
+{
+    Show(64);
+    EXPECT_TRUE(Platform::TheMachine().screen.pointerVisible);  // shown again after drawing
+    // Six rings: radius 120 is drawn, its one electron at 360 degrees on the right.
+    EXPECT_EQ(Pixel(370, 130), Colour::White);
+    EXPECT_EQ(Pixel(250, 250), Colour::White);
+    EXPECT_EQ(Pixel(490, 250), Colour::Yellow);
+    EXPECT_EQ(Pixel(370, 370), Colour::White);
+}
+
+TEST_F(BohrDialog, SteppingWrapsAroundAndLeavesTheCurrentElement)
+{
+    Shell().CurrentElement = 1;
+    Show(1);
+    EXPECT_EQ(Heading(), "Name1  ");
+    Key("Left");
+    Wait(400);
+    EXPECT_EQ(Heading(), "Name103");
+    Key("Right");
+    Wait(400);
+    EXPECT_EQ(Heading(), "Name1  ");
+    Key("Right");
+    Wait(400);
+    EXPECT_EQ(Heading(), "Name2  ");
+    Key("Enter");
+    Wait(500);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Shell().CurrentElement, 1);
+    EXPECT_FALSE(Shell().CloseRequest);
+}
+
+TEST_F(BohrDialog, ButtonsShowTheirFramesPressedAndRestoreTheScreenOnClosing)
+{
+    Open([] {});  // the plain screen alone, to compare with
+    const Region before = Capture(221, 110, 521, 418);
+    Show(103);
+    // Next: pressed while held, raised again after the step.
+    Move(270, 395);
+    Down();
+    Wait(100);
+    EXPECT_EQ(Pixel(260, 387), Colour::DarkGrey);
+    EXPECT_EQ(Pixel(288, 387), Colour::DarkGrey);
+    EXPECT_EQ(Pixel(289, 411), Colour::White);
+    EXPECT_EQ(Pixel(260, 411), Colour::DarkGrey);  // the bottom line starts one pixel in
+    Up();
+    Wait(400);
+    EXPECT_EQ(Heading(), "Name1  ");
+    EXPECT_EQ(Pixel(261, 387), Colour::White);
+    EXPECT_EQ(Pixel(289, 411), Colour::DarkGrey);
+    // Holding does not repeat: still one step after a long press.
+    Move(240, 395);
+    Down();
+    Wait(1500);
+    Up();
+    Wait(400);
+    EXPECT_EQ(Heading(), "Name103");
+    // Close: its white bottom line runs into the corner.
+    Move(490, 395);
+    Down();
+    Wait(100);
+    EXPECT_EQ(Pixel(479, 387), Colour::DarkGrey);
+    EXPECT_EQ(Pixel(513, 411), Colour::White);
+    EXPECT_EQ(Pixel(512, 411), Colour::White);
+    Up();
+    Wait(400);
+    EXPECT_TRUE(Closed());
+    const Region after = Capture(221, 110, 521, 418);
+    EXPECT_EQ(after, before) << Differences(after, before);
+}
+
+TEST_F(BohrDialog, LookupsByNumberTakeTheLastMatchingRecord)
+{
+    std::vector<ElementRecord> records = TestRecords();
+    std::reverse(records.begin(), records.end());  // record 1 holds lawrencium
+    records[101].AtomicNumber = 5;  // a second record with number 5, after the first (index 99)
+    records[101].Name.Assign("Zweite5");
+    SetTable(records);
+    Show(1);
+    EXPECT_EQ(Heading(), "Name1  ");
+    Key("Enter");
+    Wait(500);
+    Show(5);
+    EXPECT_EQ(Heading(), "Zweite5");
+}
+
+}  // namespace
