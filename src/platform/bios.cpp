@@ -11,25 +11,20 @@ namespace {
 
 constexpr std::int64_t CountsPerSecond = 1193000;
 constexpr std::int64_t CountsPerTick = 65535;
-constexpr std::int64_t MicrosPerDay = 86400LL * 1000000;
 
 }  // namespace
 
 void ReadCounters(std::uint32_t& ticks, std::uint16_t& counter)
 {
     Platform::InputPoll();
-    const std::int64_t micros = Platform::CurrentHost().NowMicros() % MicrosPerDay;
-    // Counts since midnight; the tick count is their quotient, the counter the remainder, so the
-    // elapsed time of the two readings is exact to a count.
-    const std::int64_t counts = micros * CountsPerSecond / 1000000;
-    std::int64_t tickValue = counts / CountsPerTick;
-    std::int64_t counterValue = counts % CountsPerTick;
-    if (tickValue >= TicksPerDay) {
-        tickValue = TicksPerDay - 1;
-        counterValue = CountsPerTick - 1;
-    }
-    ticks = static_cast<std::uint32_t>(tickValue);
-    counter = static_cast<std::uint16_t>(counterValue);
+    // Counts since the first midnight; the tick count is their quotient, the counter the
+    // remainder, so the elapsed time of two readings is exact to a count.
+    const std::int64_t counts = Platform::CurrentHost().NowMicros() * CountsPerSecond / 1000000;
+    // Mended: the tick count starts again after TicksPerDay ticks, the day the elapsed-time rule
+    // assumes. At these rates the wall clock's day is 343 ticks longer; wrapping at its midnight
+    // would make the count stand still or jump back in the day's last 19 seconds.
+    ticks = static_cast<std::uint32_t>(counts / CountsPerTick % TicksPerDay);
+    counter = static_cast<std::uint16_t>(counts % CountsPerTick);
 }
 
 std::uint32_t TickCount()

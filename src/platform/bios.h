@@ -6,7 +6,8 @@
 
 namespace Bios {
 
-/// Ticks since midnight (the count at 0040:006Ch), 1,193,000 / 65,535 per second.
+/// Ticks since midnight (the count at 0040:006Ch), 1,193,000 / 65,535 per second, starting
+/// again from 0 after `TicksPerDay` ticks.
 std::uint32_t TickCount();
 /// The timer chip's channel 0 counter, counting up from 0 to 65,534 within each tick.
 std::uint16_t TimerCounter();
