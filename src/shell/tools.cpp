@@ -1,6 +1,8 @@
 // The main screen's tools, each reached through one call here.
 #include "shell/tools.h"
 
+#include "calculators/stoichiometry.h"
+#include "calculators/unit_converter.h"
 #include "elements/element_file.h"
 #include "viewer/text_viewer.h"
 
@@ -12,8 +14,8 @@ void OpenBohrModel(std::uint8_t) {}
 
 void OpenCompoundDialog() {}
 
-void OpenUnitConverter() {}
+void OpenUnitConverter() { UnitConverterDialog(); }
 
-void OpenStoichiometry() {}
+void OpenStoichiometry() { StoichiometryDialog(); }
 
 void ViewText(std::string_view fileName, std::string_view term) { ViewTextFile(fileName, term); }

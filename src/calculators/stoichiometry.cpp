@@ -1,0 +1,307 @@
+// The stoichiometry calculators.
+#include "calculators/stoichiometry.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "artwork/stoichiometry_background.h"
+#include "calculators/unit_tables.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "ui/dialog.h"
+#include "ui/input.h"
+#include "ui/menu_state.h"
+#include "ui/messages.h"
+#include "ui/number_text.h"
+#include "ui/shell_state.h"
+#include "ui/status_line.h"
+#include "ui/text_field.h"
+
+namespace {
+
+constexpr int Black = 0;
+constexpr int Cyan = 3;
+constexpr int LightGrey = 7;
+
+constexpr int RelationCount = 5;
+constexpr int LabelLength = 21;
+
+struct StoichiometryRelation {
+    int number;
+    std::string_view menuLine;
+    std::array<std::string_view, 3> labels;  // field 1 = field 2 x field 3
+};
+
+constexpr std::array<StoichiometryRelation, RelationCount> Relations = {{
+    {1, "Molare Masse, Masse & Stoffmenge", {"Masse               g", "Molare Masse    g/mol", "Stoffmenge        mol"}},
+    {2, "Teilchenzahl, Stoffmenge & A. Zahl", {"Teilchenzahl         ", "Stoffmenge        mol", "Avogadro Zahl   1/mol"}},
+    {3, "Molares Volumen, Volumen & Stoffmenge", {"Volumen             l", "Molares Volumen l/mol", "Stoffmenge        mol"}},
+    {4, "Molare Masse, Molares Volumen & Dichte", {"Molare Masse    g/mol", "Molares Volumen l/mol", "Dichte            g/l"}},
+    {5, "Masse, Dichte & Volumen", {"Masse               g", "Dichte         g/cm^3", "Volumen          cm^3"}},
+}};
+
+constexpr bool LabelsAreFullLength()
+{
+    for (const StoichiometryRelation& relation : Relations) {
+        for (const std::string_view label : relation.labels) {
+            if (label.size() != LabelLength) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(LabelsAreFullLength());
+
+// The values of PendingAction besides the relations 1..5.
+constexpr std::uint8_t CloseAction = 6;
+constexpr std::uint8_t PrintAction = 7;
+
+struct Rect {
+    int x1, y1, x2, y2;
+};
+
+// The layout; menu line a has its text at (220, 155 + 15a).
+constexpr Rect DialogArea = {200, 150, 540, 380};
+constexpr int MenuX = 220;
+constexpr int MenuClickX2 = 527;
+constexpr int HighlightX1 = 217;
+constexpr Rect FieldPanel = {220, 270, 525, 340};
+constexpr int LabelX = 220;
+constexpr int FieldX = 398;
+constexpr int FieldCapacity = 15;
+constexpr int ValueX1 = 390;
+constexpr int ValueRightX = 525;
+constexpr Rect PrintButton = {207, 349, 262, 371};
+constexpr Rect CloseButton = {499, 349, 531, 371};
+
+constexpr int MenuLineY(int a) { return 155 + 15 * a; }
+constexpr int FieldY(int i) { return 270 + 15 * i; }
+
+void FillSolid(int colour, int x1, int y1, int x2, int y2)
+{
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, colour);
+    Graph::Bar(x1, y1, x2, y2);
+    ShowMouse();
+}
+
+bool MouseOn(const Rect& rect) { return MouseInRect(rect.x1, rect.y1, rect.x2, rect.y2); }
+
+void PaintMenuLine(int a, int colour)
+{
+    const int y = MenuLineY(a);
+    FillSolid(colour, HighlightX1, y - 3, MenuClickX2, y + 10);
+    DrawText(Black, MenuX, y, Menu().MenuTexts[static_cast<std::size_t>(a)]);
+}
+
+Real6& FieldValue(int i) { return Calculators().FieldValues[static_cast<std::size_t>(i)]; }
+
+void DrawValue(int i)
+{
+    const std::string text = ResultText(FieldValue(i));
+    DrawText(Black, ValueRightX - Graph::TextWidth(text), FieldY(i), text);
+}
+
+// A pressed button: the pressed bevel, a pause, the mouse button released.
+void PressButton(const Rect& button)
+{
+    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    WaitMs(300);
+    WaitForMouseRelease();
+}
+
+// Step 2 of a pass: one waiting key.
+void DialogKey()
+{
+    auto& shell = Shell();
+    auto& menu = Menu();
+    ResetIdleTimer();
+    shell.LastKey = Crt::ReadKey();
+    if (shell.LastKey != 0) {
+        if (shell.LastKey == Crt::Key::Enter) {
+            shell.PendingAction = menu.MenuCursor;
+        } else if (shell.LastKey == Crt::Key::Esc) {
+            shell.PendingAction = CloseAction;
+        } else if (shell.LastKey == 'd') {
+            shell.PendingAction = PrintAction;
+        }
+        return;
+    }
+    shell.LastKey = Crt::ReadKey();
+    if (shell.LastKey == Crt::Key::Up) {
+        menu.MenuCursor = static_cast<std::uint8_t>(menu.MenuCursor == 1 ? RelationCount : menu.MenuCursor - 1);
+        HighlightRelation();
+    } else if (shell.LastKey == Crt::Key::Down) {
+        menu.MenuCursor = static_cast<std::uint8_t>(menu.MenuCursor == RelationCount ? 1 : menu.MenuCursor + 1);
+        HighlightRelation();
+    }
+}
+
+// Step 3.2-3.3 of a pass: relation k chosen.
+void StartRelation(int k)
+{
+    auto& tables = Calculators();
+    const StoichiometryRelation& relation = Relations[static_cast<std::size_t>(k - 1)];
+    for (std::size_t i = 1; i <= 3; ++i) {
+        tables.FieldLabels[i].Assign(Text(relation.labels[i - 1]));
+    }
+    if (k == 2) {
+        FieldValue(1) = Real6(0);
+        FieldValue(2) = Real6(0);
+        FieldValue(3) = AvogadroNumber;
+        SolveRelation(2);
+    } else {
+        SolveRelation(3);
+    }
+}
+
+void DialogPass()
+{
+    auto& shell = Shell();
+    auto& menu = Menu();
+    // 1.
+    shell.PendingAction = 0;
+    // 2.
+    if (Crt::KeyPressed()) {
+        DialogKey();
+    }
+    // 3. The relations.
+    for (int k = 1; k <= RelationCount; ++k) {
+        const int y = MenuLineY(k);
+        if (MouseInRect(MenuX, y - 3, MenuClickX2, y + 10) || shell.PendingAction == k) {
+            // 3.1 A click moves the highlight there first; no pause.
+            if (shell.PendingAction != k) {
+                menu.MenuCursor = static_cast<std::uint8_t>(k);
+                HighlightRelation();
+            }
+            StartRelation(k);
+        }
+    }
+    // 4. Close.
+    if (MouseOn(CloseButton) || shell.PendingAction == CloseAction) {
+        PressButton(CloseButton);
+        DrawBevel(CloseButton.x1, CloseButton.y1, CloseButton.x2, CloseButton.y2, false);
+        shell.CloseRequest = true;
+        shell.PendingAction = 0;
+    }
+    // 5. Print: the printing convention tests the printer first and prints nothing when it
+    // is not ready.
+    if (MouseOn(PrintButton) || shell.PendingAction == PrintAction) {
+        PressButton(PrintButton);
+        PrintLines(StoichiometryLines());
+        DrawBevel(PrintButton.x1, PrintButton.y1, PrintButton.x2, PrintButton.y2, false);
+    }
+}
+
+}  // namespace
+
+void HighlightRelation()
+{
+    auto& menu = Menu();
+    PaintMenuLine(menu.MenuCursorShown, LightGrey);
+    PaintMenuLine(menu.MenuCursor, Cyan);
+    menu.MenuCursorShown = menu.MenuCursor;
+}
+
+void SolveRelation(int m)
+{
+    auto& tables = Calculators();
+    // 1. The field panel with the labels; it stays light grey for the fields.
+    FillSolid(LightGrey, FieldPanel.x1, FieldPanel.y1, FieldPanel.x2, FieldPanel.y2);
+    for (int i = 1; i <= 3; ++i) {
+        if (m != 2) {
+            FieldValue(i) = Real6(0);
+        }
+        DrawText(Black, LabelX, FieldY(i), tables.FieldLabels[static_cast<std::size_t>(i)].View());
+    }
+    Graph::SetFillStyle(Graph::SolidFill, LightGrey);
+    // 2.
+    int i = 0;
+    int filled = 0;
+    // 3. The fields in turn until m - 1 of them are filled.
+    do {
+        // 3.1 Every field offered and too few filled: again from field 1.
+        if (i == m) {
+            i = 0;
+            filled = 0;
+            // Mended: the values of the abandoned pass are cleared (and wiped from the panel),
+            // so the computation always finds exactly one value open.
+            for (int field = 1; field <= m; ++field) {
+                FieldValue(field) = Real6(0);
+                FillSolid(LightGrey, ValueX1, FieldY(field), ValueRightX, FieldY(field) + 10);
+            }
+        }
+        // 3.2
+        ++i;
+        std::string text;
+        EditField(FieldX, FieldY(i), FieldCapacity, text);
+        // 3.3 Empty: on to the next field.
+        if (text.empty()) {
+            continue;
+        }
+        // 3.4 A number other than 0, or the same field again (no message).
+        int errorPosition = 0;
+        const Real6 value = ParseReal(text, errorPosition);
+        if (errorPosition != 0 || value == Real6(0)) {
+            --i;
+            continue;
+        }
+        FieldValue(i) = value;
+        FillSolid(LightGrey, ValueX1, FieldY(i), ValueRightX, FieldY(i) + 10);
+        DrawValue(i);
+        ++filled;
+    } while (filled != m - 1);
+    // 4. The open value, in this order.
+    if (FieldValue(1) == Real6(0)) {
+        FieldValue(1) = FieldValue(2) * FieldValue(3);
+    }
+    if (FieldValue(2) == Real6(0) && FieldValue(3) != Real6(0)) {
+        FieldValue(2) = FieldValue(1) / FieldValue(3);
+    }
+    if (FieldValue(3) == Real6(0) && FieldValue(2) != Real6(0)) {
+        FieldValue(3) = FieldValue(1) / FieldValue(2);
+    }
+    // 5. All three values.
+    FillSolid(LightGrey, ValueX1, FieldPanel.y1, ValueRightX, FieldPanel.y2);
+    for (int field = 1; field <= 3; ++field) {
+        DrawValue(field);
+    }
+}
+
+std::vector<std::string> StoichiometryLines()
+{
+    const auto& tables = Calculators();
+    std::vector<std::string> lines{std::string()};
+    for (std::size_t i = 1; i <= 3; ++i) {
+        lines.push_back(tables.FieldLabels[i].Str() + " : " + ResultText(tables.FieldValues[i]));
+    }
+    return lines;
+}
+
+void StoichiometryDialog()
+{
+    auto& shell = Shell();
+    auto& menu = Menu();
+    // 1.
+    for (int a = 1; a <= RelationCount; ++a) {
+        menu.MenuTexts[static_cast<std::size_t>(a)] = Text(Relations[static_cast<std::size_t>(a - 1)].menuLine);
+    }
+    menu.MenuCursor = 1;
+    menu.MenuCursorShown = 1;
+    // 2.
+    SaveScreenRect(DialogArea.x1, DialogArea.y1, DialogArea.x2, DialogArea.y2);
+    DrawStoichiometryBackground();
+    // 3.
+    for (int a = 1; a <= RelationCount; ++a) {
+        DrawText(Black, MenuX, MenuLineY(a), menu.MenuTexts[static_cast<std::size_t>(a)]);
+    }
+    HighlightRelation();
+    // The dialog loop; by design it never lets the screen blank.
+    do {
+        DialogPass();
+    } while (!shell.CloseRequest);
+    RestoreScreenRect(DialogArea.x1, DialogArea.y1);
+    shell.CloseRequest = false;
+}

@@ -1,0 +1,232 @@
+// The unit categories with their factors and formulas, and the printed conversion.
+#include "calculators/unit_tables.h"
+
+#include <cstddef>
+
+#include "ui/messages.h"
+#include "ui/number_text.h"
+#include "ui/status_line.h"
+
+namespace {
+
+enum class Conversion { Factors, Formulas };
+
+struct UnitCategory {
+    int number;
+    std::string_view name;
+    int unitCount;
+    Conversion conversion;
+};
+
+constexpr std::array<UnitCategory, UnitCategoryCount> UnitCategories = {{
+    {1, "Raum- & Hohlmaße", 4, Conversion::Factors},
+    {2, "Kraft", 3, Conversion::Factors},
+    {3, "Leistung", 5, Conversion::Factors},
+    {4, "Arbeit & Energie", 6, Conversion::Factors},
+    {5, "Temperatur", 4, Conversion::Formulas},
+    {6, "Masse", 4, Conversion::Factors},
+    {7, "Druck", 6, Conversion::Factors},
+}};
+
+// The temperature units carry no factor: they convert by formulas.
+constexpr double Formula = 0.0;
+
+struct Unit {
+    int category;
+    int unit;
+    std::string_view name;  // UTF-8 here; 20 characters once in code page 437
+    double factor;          // BaseUnits in one unit, exactly as written
+};
+
+constexpr std::array<Unit, 32> Units = {{
+    {1, 1, "Kubikmeter          ", 1},
+    {1, 2, "Barrel (Erdöl)      ", 0.15880444},
+    {1, 3, "Gallone (US)        ", 0.0037801058},
+    {1, 4, "stere               ", 1},
+    {2, 1, "Newton              ", 1},
+    {2, 2, "Dyn                 ", 0.00001},
+    {2, 3, "Pond                ", 0.00980665},
+    {3, 1, "Watt                ", 1},
+    {3, 2, "Erg/s               ", 0.0000001},
+    {3, 3, "Kilopondmeter/s     ", 9.80665},
+    {3, 4, "Pferdestärke        ", 735.499},
+    {3, 5, "Kalorie/s           ", 4.1868},
+    {4, 1, "Joule               ", 1},
+    {4, 2, "Kilopondmeter       ", 9.8065},   // By design: four decimals, unlike Kilopondmeter/s
+    {4, 3, "Kalorie             ", 4.18684},  // By design: unlike the 4.1868 of Kalorie/s
+    {4, 4, "Wattstunde          ", 3600},
+    {4, 5, "Elektronenvolt      ", 1.6018E-19},
+    {4, 6, "Temperaturgrad      ", 1.3804E-23},
+    {5, 1, "Kelvin              ", Formula},
+    {5, 2, "Fahrenheit          ", Formula},
+    {5, 3, "Celsius             ", Formula},
+    {5, 4, "Rèaumur             ", Formula},
+    {6, 1, "Kilogramm           ", 1},
+    {6, 2, "Karat               ", 0.0002},
+    {6, 3, "Zentner             ", 50},
+    {6, 4, "Pfund               ", 0.5},
+    {7, 1, "Pascal              ", 1},
+    {7, 2, "Bar                 ", 100000},
+    {7, 3, "mm WS               ", 9.80665},
+    {7, 4, "Torr                ", 133.3},
+    {7, 5, "techn. Atmosphäre   ", 98066.5},
+    {7, 6, "phys. Atmosphäre    ", 101325},  // the standard atmosphere as defined, in pascal
+}};
+
+// The numbers of the temperature formulas.
+constexpr double KelvinOffset = 273.16;  // By design: 273.16, not 273.15
+constexpr double FahrenheitPerCelsius = 1.8;
+constexpr double FahrenheitZero = 32;
+constexpr double ReaumurPerCelsius = 0.8;
+constexpr double CelsiusPerReaumur = 1.25;
+
+constexpr int CodePoints(std::string_view utf8)
+{
+    int count = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Every table row agrees with its category, every name has 20 characters, and every number
+// is a double whose rounding to Real6 is the rounding of the decimal itself.
+constexpr bool TablesAgree()
+{
+    std::size_t row = 0;
+    for (const UnitCategory& category : UnitCategories) {
+        for (int unit = 1; unit <= category.unitCount; ++unit, ++row) {
+            const Unit& u = Units[row];
+            const bool formula = category.conversion == Conversion::Formulas;
+            if (u.category != category.number || u.unit != unit || CodePoints(u.name) != 20 ||
+                (formula != (u.factor == Formula)) || Real6::SideMatters(u.factor)) {
+                return false;
+            }
+        }
+    }
+    for (const double constant :
+         {KelvinOffset, FahrenheitPerCelsius, FahrenheitZero, ReaumurPerCelsius, CelsiusPerReaumur}) {
+        if (Real6::SideMatters(constant)) {
+            return false;
+        }
+    }
+    return row == Units.size();
+}
+static_assert(TablesAgree());
+
+CalculatorTables tables;
+
+// The first row of category k in the unit table.
+std::size_t FirstUnitRow(int k)
+{
+    std::size_t row = 0;
+    for (int category = 1; category < k; ++category) {
+        row += static_cast<std::size_t>(UnitCategories[static_cast<std::size_t>(category - 1)].unitCount);
+    }
+    return row;
+}
+
+}  // namespace
+
+CalculatorTables& Calculators() { return tables; }
+
+void ResetCalculatorTables() { tables = CalculatorTables{}; }
+
+const std::string& UnitCategoryName(int k) { return Text(UnitCategories[static_cast<std::size_t>(k - 1)].name); }
+
+int LoadUnitCategory(int k)
+{
+    const UnitCategory& category = UnitCategories[static_cast<std::size_t>(k - 1)];
+    const std::size_t first = FirstUnitRow(k);
+    for (int i = 1; i <= category.unitCount; ++i) {
+        const Unit& unit = Units[first + static_cast<std::size_t>(i - 1)];
+        tables.FieldLabels[static_cast<std::size_t>(i)].Assign(Text(unit.name));
+        if (category.conversion == Conversion::Factors) {
+            tables.UnitFactors[static_cast<std::size_t>(i)] = Real6(unit.factor);
+        }
+    }
+    return category.unitCount;
+}
+
+void ConvertByFactors(int j, int n)
+{
+    auto& values = tables.FieldValues;
+    const auto& factors = tables.UnitFactors;
+    // 1. Into BaseUnits.
+    const Real6 base = values[static_cast<std::size_t>(j)] * factors[static_cast<std::size_t>(j)];
+    // 2. Out into every unit, the typed one included.
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(n); ++i) {
+        values[i] = base / factors[i];
+    }
+}
+
+void ConvertTemperature(int j)
+{
+    Real6& kelvin = tables.FieldValues[1];
+    Real6& fahrenheit = tables.FieldValues[2];
+    Real6& celsius = tables.FieldValues[3];
+    Real6& reaumur = tables.FieldValues[4];
+    // Celsius first (unless it was typed); the others follow from it.
+    switch (j) {
+    case 1:
+        celsius = kelvin - Real6(KelvinOffset);
+        fahrenheit = Real6(FahrenheitPerCelsius) * celsius + Real6(FahrenheitZero);
+        reaumur = Real6(ReaumurPerCelsius) * celsius;
+        break;
+    case 2:
+        celsius = (fahrenheit - Real6(FahrenheitZero)) * Real6(5);
+        celsius = celsius / Real6(9);
+        kelvin = celsius + Real6(KelvinOffset);
+        reaumur = Real6(ReaumurPerCelsius) * celsius;
+        break;
+    case 3:
+        kelvin = celsius + Real6(KelvinOffset);
+        fahrenheit = Real6(FahrenheitPerCelsius) * celsius + Real6(FahrenheitZero);
+        reaumur = Real6(ReaumurPerCelsius) * celsius;
+        break;
+    case 4:
+        celsius = Real6(CelsiusPerReaumur) * reaumur;
+        kelvin = celsius + Real6(KelvinOffset);
+        fahrenheit = Real6(FahrenheitPerCelsius) * celsius + Real6(FahrenheitZero);
+        break;
+    default: break;
+    }
+}
+
+void ConvertUnitValues(std::string_view title, int j, int n)
+{
+    if (title == Text("Temperatur")) {
+        ConvertTemperature(j);
+    } else {
+        ConvertByFactors(j, n);
+    }
+}
+
+std::string ResultText(Real6 value) { return RealToText(value, 5, 5); }
+
+std::vector<std::string> ConversionLines(int n)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(n); ++i) {
+        lines.push_back(tables.FieldLabels[i].Str() + " " + ResultText(tables.FieldValues[i]));
+    }
+    return lines;
+}
+
+void PrintConversion(int n)
+{
+    // 1. The printer device as a text channel.
+    Dos::File& printer = PrinterFile();
+    printer.Assign("PRN");
+    printer.Rewrite(1);
+    // 2. One line a unit.
+    for (const std::string& line : ConversionLines(n)) {
+        printer.WriteLine(line);
+    }
+    // 3. Closed.
+    printer.Close();
+    // Mended: a channel that fails although the port was ready is reported, not passed over.
+    CheckIoResult();
+}

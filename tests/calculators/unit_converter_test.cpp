@@ -1,0 +1,251 @@
+// The unit converter as a user meets it: the category menu, the rows, the results and buttons.
+#include <string>
+
+#include "calculators/unit_converter.h"
+#include "dialog_fixture.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr int Cyan = 3;
+constexpr int LightGrey = 7;
+constexpr int White = 15;
+
+int ConverterProgram() { return RunDialogProgram(&UnitConverterDialog); }
+
+class ConverterDialog : public DialogRun {
+protected:
+    void SetUp() override
+    {
+        DialogRun::SetUp();
+        Open(&ConverterProgram);
+    }
+    // The colour just inside the top-left corner of menu line a's highlight rectangle.
+    int MenuLineColour(int a) const
+    {
+        const int x = a <= 4 ? 230 : 395;
+        const int y = 200 + 15 * (a <= 4 ? a : a - 4);
+        return Pixel(x - 2, y - 2);
+    }
+    // The value text of row i, right-aligned at x 530.
+    std::string Value(int i, int length) const { return Read(530 - 8 * length, 215 + 10 * i, length); }
+    // The top-left corner of the "Drucken" bevel: white while the three buttons show.
+    int ButtonStripColour() const { return Pixel(208, 302); }
+    void Press(const std::string& key)
+    {
+        Type(key);
+        Wait(400);
+    }
+};
+
+TEST_F(ConverterDialog, AValueTypedInALaterRowConvertsFromThatUnitAndPrints)
+{
+    Type("u");
+    EXPECT_EQ(Read(230, 215, 16), "Raum- & Hohlmaße");
+    EXPECT_EQ(Read(395, 245, 5), "Druck");
+    EXPECT_EQ(MenuLineColour(1), Cyan);
+    EXPECT_EQ(ButtonStripColour(), Cyan);  // hidden while the menu shows
+    Key("Enter");
+    EXPECT_EQ(Read(230, 200, 16), "Raum- & Hohlmaße");
+    EXPECT_EQ(Read(230, 235, 20), "Barrel (Erdöl)      ");
+    Key("Enter");  // Kubikmeter left empty
+    Type("1");
+    Key("Enter");  // one barrel
+    EXPECT_EQ(Value(1, 7), "0.15880");
+    EXPECT_EQ(Value(2, 7), "1.00000");
+    EXPECT_EQ(Value(3, 8), "42.01058");
+    EXPECT_EQ(Value(4, 7), "0.15880");
+    EXPECT_EQ(ButtonStripColour(), White);
+    Press("d");
+    EXPECT_EQ(ReadFile("PRN.TXT"),
+              "Kubikmeter           0.15880\r\n"
+              "Barrel (Erdöl)       1.00000\r\n"
+              "Gallone (US)         42.01058\r\n"
+              "stere                0.15880\r\n");
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(ConverterDialog, AnInvalidRowIsOfferedAgainEmptyAndEarlierRowsAreNot)
+{
+    Type("u");
+    Key("Right");  // Temperatur
+    Key("Down");   // Masse
+    Key("Enter");
+    Key("Enter");  // Kilogramm left empty
+    Type("2 ");    // a trailing blank makes it invalid
+    Key("Enter");
+    EXPECT_EQ(Read(390, 235, 3), "   ");  // the Karat row again, empty
+    Type("x");
+    Key("Enter");
+    Type("5000");
+    Key("Enter");
+    EXPECT_EQ(Value(1, 7), "1.00000");
+    EXPECT_EQ(Value(2, 10), "5000.00000");
+    EXPECT_EQ(Value(3, 7), "0.02000");
+    EXPECT_EQ(Value(4, 7), "2.00000");
+}
+
+TEST_F(ConverterDialog, AnotherConversionKeepsTheButtonsAndTheMenuHidesThemAgain)
+{
+    Type("u");
+    Key("Down");
+    Key("Down");   // Leistung
+    Key("Enter");
+    Type("1");
+    Key("Enter");
+    EXPECT_EQ(Value(1, 7), "1.00000");
+    Press("w");
+    EXPECT_EQ(Read(230, 200, 8), "Leistung");
+    EXPECT_EQ(Value(1, 7), "       ");  // values cleared, input from row 1
+    EXPECT_EQ(ButtonStripColour(), White);
+    Key("Enter");
+    Key("Enter");
+    Key("Enter");
+    Type("1");
+    Key("Enter");  // one Pferdestärke
+    EXPECT_EQ(Value(1, 9), "735.49900");
+    EXPECT_EQ(Value(2, 17), " 7.3549900000E+09");
+    Press("m");
+    EXPECT_EQ(ButtonStripColour(), Cyan);
+    EXPECT_EQ(Read(230, 245, 8), "Leistung");
+    EXPECT_EQ(MenuLineColour(3), Cyan);  // the highlight stays on the last category
+    EXPECT_EQ(MenuLineColour(1), LightGrey);
+}
+
+TEST_F(ConverterDialog, ArrowKeysSwitchColumnsExceptOnLineFourAndWrap)
+{
+    Type("u");
+    Key("Up");
+    EXPECT_EQ(MenuLineColour(7), Cyan);
+    EXPECT_EQ(MenuLineColour(1), LightGrey);
+    Key("Down");
+    EXPECT_EQ(MenuLineColour(1), Cyan);
+    Key("Right");
+    EXPECT_EQ(MenuLineColour(5), Cyan);
+    Key("Left");
+    EXPECT_EQ(MenuLineColour(1), Cyan);
+    for (int i = 0; i < 3; ++i) {
+        Key("Down");
+    }
+    EXPECT_EQ(MenuLineColour(4), Cyan);
+    const Region onLineFour = Screen();
+    Key("Left");
+    Key("Right");
+    EXPECT_EQ(Screen(), onLineFour) << Differences(Screen(), onLineFour);
+    // A click on the hidden buttons does nothing either.
+    Click(240, 313);
+    Click(440, 313);
+    Wait(400);
+    EXPECT_EQ(Screen(), onLineFour) << Differences(Screen(), onLineFour);
+}
+
+TEST_F(ConverterDialog, AClickOnACategoryHighlightsItAndStartsIt)
+{
+    Type("u");
+    Click(420, 233);  // Masse
+    Wait(400);
+    EXPECT_EQ(Read(230, 200, 5), "Masse");
+    EXPECT_EQ(Read(230, 225, 9), "Kilogramm");
+    for (int i = 0; i < 4; ++i) {
+        Key("Enter");
+    }
+    Press("m");
+    EXPECT_EQ(MenuLineColour(6), Cyan);
+    EXPECT_EQ(MenuLineColour(1), LightGrey);
+}
+
+TEST_F(ConverterDialog, EscInTheResultsDoesNothingAndEnterActsAsOk)
+{
+    const Region before = Screen();
+    Type("u");
+    Key("Enter");
+    Type("1");
+    Key("Enter");
+    const Region results = Screen();
+    Key("Esc");
+    Key("Left");
+    Type("M");  // upper case is no hot key
+    Wait(400);
+    EXPECT_EQ(Screen(), results) << Differences(Screen(), results);
+    Key("Enter");
+    Wait(400);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(Screen(), before) << Differences(Screen(), before);
+}
+
+TEST_F(ConverterDialog, ClosingFromTheMenuPutsBackTheScreenExactly)
+{
+    const Region before = Screen();
+    Type("u");
+    Key("Down");
+    Key("Esc");
+    Wait(100);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(Screen(), before) << Differences(Screen(), before);
+}
+
+TEST_F(ConverterDialog, OkClickedInTheMenuAfterAConversionPutsBackTheScreenExactly)
+{
+    const Region before = Screen();
+    Type("u");
+    Key("Enter");
+    Type("1");
+    Key("Enter");
+    Press("m");
+    Click(520, 310);
+    Wait(100);
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(Screen(), before) << Differences(Screen(), before);
+}
+
+TEST_F(ConverterDialog, EveryRowLeftEmptyShowsNoValueAndPrintsNothing)
+{
+    Type("u");
+    Key("Enter");
+    for (int i = 0; i < 4; ++i) {
+        Key("Enter");
+    }
+    EXPECT_EQ(ButtonStripColour(), White);
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(Read(390, 215 + 10 * i, 17), std::string(17, ' ')) << i;
+    }
+    EXPECT_EQ(Read(230, 255, 5), "stere");
+    Press("d");
+    EXPECT_EQ(ReadFile("PRN.TXT"), "");
+    Press("m");
+    EXPECT_EQ(ButtonStripColour(), Cyan);
+}
+
+TEST_F(ConverterDialog, AResultBeyondRealShowsTheOverflowWord)
+{
+    Type("u");
+    Key("Down");
+    Key("Down");
+    Key("Down");  // Arbeit & Energie
+    Key("Enter");
+    Type("1E38");
+    Key("Enter");
+    EXPECT_EQ(Value(1, 17), " 1.0000000000E+38");
+    EXPECT_EQ(Value(5, 8), "Überlauf");
+    EXPECT_EQ(Value(6, 8), "Überlauf");
+    Press("d");
+    EXPECT_NE(ReadFile("PRN.TXT").find("Temperaturgrad       Überlauf\r\n"), std::string::npos);
+}
+
+TEST_F(ConverterDialog, TheWindowCloseRequestIsLeftForTheMainLoop)
+{
+    Type("u");
+    Platform::TheMachine().closeRequested = true;
+    Wait(200);
+    Key("Enter");
+    Type("1");
+    Key("Enter");
+    EXPECT_EQ(Value(1, 7), "1.00000");
+    Press("m");
+    Key("Esc");
+    Wait(100);
+    EXPECT_FALSE(Running());
+    EXPECT_TRUE(Platform::TheMachine().closeRequested);
+}
+
+}  // namespace

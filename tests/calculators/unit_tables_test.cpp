@@ -1,0 +1,185 @@
+// The unit tables: the conversions of every kind of category and the printed conversion lines.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "calculators/unit_tables.h"
+#include "platform/dos.h"
+#include "ui/messages.h"
+#include "ui/number_text.h"
+
+namespace {
+
+// One value typed for unit j of category k, and the text then shown for unit i.
+struct ConversionCase {
+    int category;
+    int typedUnit;
+    const char* typed;
+    int unit;
+    const char* expected;  // UTF-8
+};
+
+constexpr ConversionCase ConversionCases[] = {
+    {1, 1, "1", 1, "1.00000"},                  // Kubikmeter
+    {1, 1, "1", 2, "6.29705"},                  // Barrel
+    {1, 1, "1", 3, "264.54286"},                // Gallone
+    {1, 1, "1", 4, "1.00000"},                  // stere
+    {6, 1, "1", 2, "5000.00000"},               // Karat
+    {6, 1, "1", 3, "0.02000"},                  // Zentner
+    {6, 1, "1", 4, "2.00000"},                  // Pfund
+    {3, 4, "1", 1, "735.49900"},                // Pferdestärke into Watt
+    {3, 4, "1", 2, " 7.3549900000E+09"},        // and Erg/s, above 1000000
+    {3, 4, "1", 4, "1.00000"},                  // the typed unit passes through the base too
+    {5, 3, "100", 1, "373.16000"},              // Celsius into Kelvin, with 273.16
+    {5, 3, "100", 2, "212.00000"},
+    {5, 3, "100", 3, "100.00000"},
+    {5, 3, "100", 4, "80.00000"},
+    {5, 2, "212", 1, "373.16000"},              // Fahrenheit gives the same four
+    {5, 2, "212", 2, "212.00000"},
+    {5, 2, "212", 3, "100.00000"},
+    {5, 2, "212", 4, "80.00000"},
+    {5, 4, "80", 3, "100.00000"},               // Reaumur
+    {5, 4, "80", 1, "373.16000"},
+    {5, 3, "0", 1, "273.16000"},
+    {5, 3, "0", 2, "32.00000"},
+    {5, 3, "0", 3, " 0.0000000000E+00"},        // zero in exponent form
+    {5, 3, "0", 4, " 0.0000000000E+00"},
+    {5, 1, "0", 3, "-2.7316000000E+02"},        // negative Celsius in exponent form
+    {5, 1, "0", 2, "-4.5968800000E+02"},
+    {7, 2, "0", 1, " 0.0000000000E+00"},        // zero in a factor category: zero everywhere
+    {7, 2, "0", 6, " 0.0000000000E+00"},
+    {7, 6, "1", 1, "101325.00000"},             // the standard atmosphere in pascal
+    {7, 6, "1", 2, "1.01325"},
+    {4, 4, "1", 1, "3600.00000"},               // Wattstunde
+    {4, 1, "1", 6, " 7.2442770212E+22"},        // Joule into Temperaturgrad
+    {4, 1, "1E38", 6, "Überlauf"},              // far beyond Real6: the overflow word
+    {4, 1, "1E38", 5, "Überlauf"},
+    {4, 1, "1E38", 4, " 2.7777777778E+34"},     // a neighbour still in range is shown
+    {5, 1, "1E38", 2, "Überlauf"},              // 1.8 x 1E38 Fahrenheit
+};
+
+class UnitTables : public ::testing::Test {
+protected:
+    void SetUp() override { ResetCalculatorTables(); }
+};
+
+TEST_F(UnitTables, ConversionsShowTheTextsOfTheExamples)
+{
+    for (const ConversionCase& c : ConversionCases) {
+        SCOPED_TRACE(std::to_string(c.category) + "/" + std::to_string(c.typedUnit) + " " + c.typed + " -> " +
+                     std::to_string(c.unit));
+        const int n = LoadUnitCategory(c.category);
+        int errorPosition = 0;
+        Calculators().FieldValues[static_cast<std::size_t>(c.typedUnit)] = ParseReal(c.typed, errorPosition);
+        ASSERT_EQ(errorPosition, 0);
+        ConvertUnitValues(UnitCategoryName(c.category), c.typedUnit, n);
+        EXPECT_EQ(ResultText(Calculators().FieldValues[static_cast<std::size_t>(c.unit)]), Text(c.expected));
+    }
+}
+
+TEST_F(UnitTables, CategoriesHaveTheirUnitCountsAndTwentyCharacterNames)
+{
+    constexpr int Counts[] = {0, 4, 3, 5, 6, 4, 4, 6};
+    for (int k = 1; k <= UnitCategoryCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(LoadUnitCategory(k), Counts[k]);
+        for (int i = 1; i <= Counts[k]; ++i) {
+            EXPECT_EQ(Calculators().FieldLabels[static_cast<std::size_t>(i)].View().size(), 20u);
+        }
+    }
+    EXPECT_EQ(UnitCategoryName(1), "Raum- & Hohlma\xE1" "e");
+    LoadUnitCategory(5);
+    EXPECT_EQ(Calculators().FieldLabels[4].Str(), "R\x8A" "aumur             ");
+    LoadUnitCategory(7);
+    EXPECT_EQ(Calculators().FieldLabels[5].Str(), "techn. Atmosph\x84re   ");
+}
+
+TEST_F(UnitTables, ASmallerCategoryLeavesTheHigherEntriesAlone)
+{
+    auto& tables = Calculators();
+    LoadUnitCategory(4);
+    tables.FieldValues[5] = Real6(7);
+    LoadUnitCategory(2);  // three units
+    EXPECT_EQ(tables.FieldLabels[6].Str(), "Temperaturgrad      ");
+    EXPECT_EQ(tables.UnitFactors[5], Real6(1.6018E-19));
+    tables.FieldValues[1] = Real6(1);
+    ConvertByFactors(1, 3);
+    EXPECT_EQ(ResultText(tables.FieldValues[2]), "100000.00000");  // Dyn
+    EXPECT_EQ(tables.FieldValues[5], Real6(7));
+    // The temperature category writes no factors.
+    LoadUnitCategory(5);
+    EXPECT_EQ(tables.UnitFactors[2], Real6(0.00001));
+}
+
+TEST_F(UnitTables, OnlyTheTitleTemperaturConvertsByFormulas)
+{
+    auto& tables = Calculators();
+    LoadUnitCategory(5);
+    tables.UnitFactors[1] = tables.UnitFactors[3] = Real6(2);
+    tables.FieldValues[3] = Real6(10);
+    ConvertUnitValues("Temperatur ", 3, 4);  // not the whole text: by factors
+    EXPECT_EQ(ResultText(tables.FieldValues[1]), "10.00000");
+}
+
+class PrintedConversion : public UnitTables {
+protected:
+    void SetUp() override
+    {
+        UnitTables::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "qx-units-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        setenv("QXATOMIK_PRN", (folder_ / "PRN.TXT").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("QXATOMIK_PRN");
+        std::filesystem::remove_all(folder_);
+        Dos::ResetDos();
+    }
+    std::string Printed() const
+    {
+        std::ifstream in(folder_ / "PRN.TXT", std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(PrintedConversion, OneLinePerUnitWithTheNumberFromColumn22)
+{
+    const int n = LoadUnitCategory(6);
+    Calculators().FieldValues[1] = Real6(1);
+    ConvertByFactors(1, n);
+    PrintConversion(n);
+    EXPECT_EQ(Printed(),
+              "Kilogramm            1.00000\r\n"
+              "Karat                5000.00000\r\n"
+              "Zentner              0.02000\r\n"
+              "Pfund                2.00000\r\n");
+}
+
+TEST_F(PrintedConversion, TemperaturePrintsFourLinesAndOverflowPrintsItsWord)
+{
+    LoadUnitCategory(5);
+    Calculators().FieldValues[1] = Real6(1E38);
+    ConvertTemperature(1);
+    PrintConversion(4);
+    const std::string printed = Printed();
+    // Column 22 holds the blank that the exponent form gives a positive value.
+    EXPECT_EQ(printed.rfind("Kelvin                1.0000000000E+38\r\n"
+                            "Fahrenheit           Überlauf\r\n",
+                            0),
+              0u)
+        << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4);
+    EXPECT_NE(printed.find("Rèaumur               8.0000000000E+37\r\n"), std::string::npos);
+}
+
+}  // namespace
