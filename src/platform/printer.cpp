@@ -5,7 +5,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -25,6 +27,21 @@ constexpr std::uint8_t NotBusy = 0x80;
 constexpr std::uint8_t PaperEnd = 0x20;
 constexpr std::uint8_t Selected = 0x10;
 
+// The port's status register for each state of the target. A parallel printer that is not
+// selected is switched off or not there at all; one that is selected but busy without a paper
+// end is offline.
+constexpr std::uint8_t ReadyBits = NotBusy | Selected;
+constexpr std::uint8_t SwitchedOffBits = 0;
+constexpr std::uint8_t OfflineBits = Selected;
+constexpr std::uint8_t OutOfPaperBits = Selected | PaperEnd;
+
+// The status question to the spooler must never hold up the user for long; a spooler that does
+// not answer in this time counts as offline.
+constexpr int StatusTimeoutMs = 1500;
+// Handing a job to the spooler normally takes milliseconds; this only stops a hung spooler
+// program from freezing the program.
+constexpr int JobTimeoutMs = 15000;
+
 struct Job {
     bool open = false;
     PrinterTarget target;
@@ -42,20 +59,23 @@ std::string DirectoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool FindInPath(const std::string& program)
+/// The full path of `program` as the spooler start would find it, or empty.
+std::string FindInPath(const std::string& program)
 {
     if (program.find('/') != std::string::npos) {
-        return access(program.c_str(), X_OK) == 0;
+        return access(program.c_str(), X_OK) == 0 ? program : std::string();
     }
     const char* path = std::getenv("PATH");
     std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) {
-            return true;
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
         }
     }
-    return false;
+    return {};
 }
 
 int ErrnoToDos(int error)
@@ -66,9 +86,15 @@ int ErrnoToDos(int error)
     case EISDIR: return 5;
     case ENOENT:
     case ENOTDIR: return 3;
+    case ENOSPC:
+    case EDQUOT: return 159;  // no room for the printer file: out of paper
     default: return 160;
     }
 }
+
+/// What a failed write to the printer file means: a full disk is out of paper, all else a
+/// write fault of the device.
+int WriteFaultToDos(int error) { return error == ENOSPC || error == EDQUOT ? 159 : 160; }
 
 int AppendToFile(const std::string& path, const std::string& text)
 {
@@ -84,68 +110,314 @@ int AppendToFile(const std::string& path, const std::string& text)
             continue;
         }
         if (n <= 0) {
-            code = 160;
+            code = n < 0 ? WriteFaultToDos(errno) : 160;
             break;
         }
         done += static_cast<std::size_t>(n);
     }
     if (close(fd) != 0 && code == 0) {
-        code = 160;
+        code = WriteFaultToDos(errno);
     }
     return code;
 }
 
-int SendToSpooler(const std::vector<std::string>& arguments, const std::string& text)
+std::int64_t MonotonicMs()
 {
-    std::signal(SIGPIPE, SIG_IGN);
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return 160;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+/// The environment of a child whose output is parsed: the messages in the C locale.
+std::vector<std::string> PlainLocaleEnvironment()
+{
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable(*entry);
+        if (variable.rfind("LC_ALL=", 0) != 0 && variable.rfind("LANGUAGE=", 0) != 0) {
+            variables.emplace_back(variable);
+        }
     }
+    variables.emplace_back("LC_ALL=C");
+    return variables;
+}
+
+struct ChildRun {
+    bool started = false;
+    bool finished = false;  // ended by itself within the time
+    int exitStatus = -1;    // its exit status when it ended normally
+    std::string output;     // what it wrote to standard output, when asked for
+};
+
+/// Runs `arguments` without a shell, feeds it `input`, collects its standard output when
+/// `captureOutput` (else it goes to /dev/null, as does standard error when `quiet`), and kills
+/// it when it is not done after `timeoutMs`. Never blocks longer than that.
+ChildRun RunChild(const std::vector<std::string>& arguments, const std::string& input, bool captureOutput, bool quiet,
+                  int timeoutMs, const std::vector<std::string>* environment)
+{
+    ChildRun run;
+    if (arguments.empty()) {
+        return run;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    int inputFds[2] = {-1, -1};
+    int outputFds[2] = {-1, -1};
+    if (pipe2(inputFds, O_CLOEXEC) != 0) {
+        return run;
+    }
+    if (captureOutput && pipe2(outputFds, O_CLOEXEC) != 0) {
+        close(inputFds[0]);
+        close(inputFds[1]);
+        return run;
+    }
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (devNull >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, inputFds[0], STDIN_FILENO);
+    if (captureOutput) {
+        posix_spawn_file_actions_adddup2(&actions, outputFds[1], STDOUT_FILENO);
+    } else if (devNull >= 0) {
         posix_spawn_file_actions_adddup2(&actions, devNull, STDOUT_FILENO);
+    }
+    if (quiet && devNull >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, devNull, STDERR_FILENO);
     }
     std::vector<char*> argv;
     for (const auto& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (environment != nullptr) {
+        for (const auto& variable : *environment) {
+            envp.push_back(const_cast<char*>(variable.c_str()));
+        }
+        envp.push_back(nullptr);
+    }
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(),
+                                     environment != nullptr ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[0]);
+    close(inputFds[0]);
+    if (captureOutput) {
+        close(outputFds[1]);
+    }
     if (devNull >= 0) {
         close(devNull);
     }
     if (spawned != 0) {
-        close(pipeFds[1]);
-        return 160;
-    }
-    int code = 0;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(pipeFds[1], text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+        close(inputFds[1]);
+        if (captureOutput) {
+            close(outputFds[0]);
         }
-        if (n <= 0) {
-            code = 160;  // the spooler went away before it took the job
+        return run;
+    }
+    run.started = true;
+
+    // Feed the input and read the output until both are done or the time is up.
+    int writeFd = inputFds[1];
+    int readFd = captureOutput ? outputFds[0] : -1;
+    fcntl(writeFd, F_SETFL, fcntl(writeFd, F_GETFL) | O_NONBLOCK);
+    if (input.empty()) {
+        close(writeFd);
+        writeFd = -1;
+    }
+    std::size_t written = 0;
+    const std::int64_t deadline = MonotonicMs() + timeoutMs;
+    bool timedOut = false;
+    while (writeFd >= 0 || readFd >= 0) {
+        const std::int64_t left = deadline - MonotonicMs();
+        if (left <= 0) {
+            timedOut = true;
             break;
         }
-        done += static_cast<std::size_t>(n);
+        // Slot 0 is the child's input, slot 1 its output; a closed one is left out (fd -1).
+        pollfd fds[2] = {{writeFd, POLLOUT, 0}, {readFd, POLLIN, 0}};
+        const int ready = poll(fds, 2, static_cast<int>(left));
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (writeFd >= 0 && fds[0].revents != 0) {
+            const ssize_t n = write(writeFd, input.data() + written, input.size() - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+            }
+            if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
+                close(writeFd);  // done, or the child went away before it took everything
+                writeFd = -1;
+            }
+        }
+        if (readFd >= 0 && fds[1].revents != 0) {
+            char buffer[4096];
+            const ssize_t n = read(readFd, buffer, sizeof buffer);
+            if (n > 0) {
+                run.output.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                close(readFd);
+                readFd = -1;
+            }
+        }
     }
-    close(pipeFds[1]);
+    if (writeFd >= 0) {
+        close(writeFd);
+    }
+    if (readFd >= 0) {
+        close(readFd);
+    }
+    const bool allWritten = written == input.size();
+
+    // Wait for its end, still within the time.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = 0;
+    while (!timedOut) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) {
+            break;
+        }
+        if (MonotonicMs() >= deadline) {
+            timedOut = true;
+            break;
+        }
+        const timespec pause {0, 5 * 1000000};
+        nanosleep(&pause, nullptr);
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        code = 160;
+    if (timedOut) {
+        kill(child, SIGKILL);
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return run;
     }
-    return code;
+    if (ended == child && WIFEXITED(status)) {
+        run.finished = allWritten;
+        run.exitStatus = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+int SendToSpooler(const std::vector<std::string>& arguments, const std::string& text)
+{
+    const ChildRun run = RunChild(arguments, text, false, false, JobTimeoutMs, nullptr);
+    return run.finished && run.exitStatus == 0 ? 0 : 160;
+}
+
+/// What `lp` was told about the server and the destination, for the same question to lpstat.
+struct SpoolerDestination {
+    std::vector<std::string> serverArguments;  // -h, -U and -E as given to lp
+    std::string printer;                       // from -d, without an instance; empty = default
+};
+
+SpoolerDestination DestinationOf(const std::vector<std::string>& arguments)
+{
+    SpoolerDestination destination;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-E") {
+            destination.serverArguments.push_back(argument);
+            continue;
+        }
+        if (argument.size() < 2 || argument[0] != '-' ||
+            (argument[1] != 'h' && argument[1] != 'U' && argument[1] != 'd')) {
+            continue;
+        }
+        std::string value = argument.substr(2);
+        if (value.empty() && i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+        if (argument[1] == 'd') {
+            destination.printer = value.substr(0, value.find('/'));
+        } else {
+            destination.serverArguments.push_back(std::string("-") + argument[1]);
+            destination.serverArguments.push_back(value);
+        }
+    }
+    return destination;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+/// The port's status bits for a spooler, from one short lpstat question in the C locale:
+///   no spooler program, the scheduler not running, no such printer or no default: switched off;
+///   the printer stopped or rejecting jobs, or lpstat not answering in time: offline;
+///   otherwise ready.
+std::uint8_t SpoolerStatusBits(const PrinterTarget& target)
+{
+    // 1. No spooler program: the printer is not switched on.
+    const std::string spooler = FindInPath(target.arguments.front());
+    if (spooler.empty()) {
+        return SwitchedOffBits;
+    }
+    // 2. Without lpstat beside it there is nothing more to know cheaply; the job will tell.
+    const std::string lpstat =
+        target.arguments.front().find('/') != std::string::npos ? FindInPath(DirectoryOf(spooler) + "/lpstat")
+                                                                : FindInPath("lpstat");
+    if (lpstat.empty()) {
+        return ReadyBits;
+    }
+    // 3. One question: is the scheduler running, which is the default, how is each printer.
+    const SpoolerDestination destination = DestinationOf(target.arguments);
+    std::vector<std::string> question {lpstat};
+    question.insert(question.end(), destination.serverArguments.begin(), destination.serverArguments.end());
+    question.insert(question.end(), {"-r", "-d", "-p", "-a"});
+    const std::vector<std::string> environment = PlainLocaleEnvironment();
+    const ChildRun run = RunChild(question, {}, true, true, StatusTimeoutMs, &environment);
+    if (!run.started) {
+        return ReadyBits;
+    }
+    if (!run.finished) {
+        return OfflineBits;
+    }
+    // 4. The answer, line by line.
+    std::string printer = destination.printer;
+    std::stringstream lines(run.output);
+    std::string line;
+    std::vector<std::string> answer;
+    while (std::getline(lines, line)) {
+        if (line == "scheduler is not running") {
+            return SwitchedOffBits;
+        }
+        if (printer.empty() && StartsWith(line, "system default destination: ")) {
+            printer = line.substr(std::strlen("system default destination: "));
+            printer = printer.substr(0, printer.find('/'));
+        }
+        answer.push_back(line);
+    }
+    if (printer.empty()) {
+        return SwitchedOffBits;
+    }
+    bool known = false;
+    bool enabled = true;
+    bool accepting = true;
+    for (const auto& entry : answer) {
+        if (StartsWith(entry, "printer " + printer + " ")) {
+            known = true;
+            enabled = entry.find(" disabled since ") == std::string::npos;
+        } else if (StartsWith(entry, printer + " not accepting requests")) {
+            accepting = false;
+        }
+    }
+    if (!known) {
+        return SwitchedOffBits;
+    }
+    return enabled && accepting ? ReadyBits : OfflineBits;
+}
+
+/// The port's status bits for a printer file: a file that cannot be written (or a folder that
+/// takes no new file) is offline, a full disk is out of paper.
+std::uint8_t FileStatusBits(const PrinterTarget& target)
+{
+    const std::string folder = DirectoryOf(target.path);
+    struct stat info {};
+    const bool exists = stat(target.path.c_str(), &info) == 0;
+    struct stat folderInfo {};
+    const bool folderUsable = stat(folder.c_str(), &folderInfo) == 0 && S_ISDIR(folderInfo.st_mode) && access(folder.c_str(), W_OK) == 0;
+    if ((exists && (S_ISDIR(info.st_mode) || access(target.path.c_str(), W_OK) != 0)) || (!exists && !folderUsable)) {
+        return OfflineBits;
+    }
+    struct statvfs space {};
+    if (statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0 && (!exists || S_ISREG(info.st_mode))) {
+        return OutOfPaperBits;
+    }
+    return ReadyBits;
 }
 
 }  // namespace
@@ -183,24 +455,11 @@ std::uint8_t PrinterStatusBits()
 {
     const PrinterTarget target = CurrentPrinterTarget();
     switch (target.kind) {
-    case PrinterTarget::Kind::None: return 0;
-    case PrinterTarget::Kind::Spooler:
-        // No spooler program: the printer is not switched on.
-        return FindInPath(target.arguments.front()) ? (NotBusy | Selected) : 0;
+    case PrinterTarget::Kind::None: return SwitchedOffBits;
+    case PrinterTarget::Kind::Spooler: return SpoolerStatusBits(target);
     case PrinterTarget::Kind::File: break;
     }
-    const std::string folder = DirectoryOf(target.path);
-    struct stat info {};
-    const bool exists = stat(target.path.c_str(), &info) == 0;
-    if ((exists && (S_ISDIR(info.st_mode) || access(target.path.c_str(), W_OK) != 0)) ||
-        (!exists && access(folder.c_str(), W_OK) != 0)) {
-        return Selected;  // busy and no paper end: offline
-    }
-    struct statvfs space {};
-    if (statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0) {
-        return Selected | PaperEnd;  // a full disk is a printer out of paper
-    }
-    return NotBusy | Selected;
+    return FileStatusBits(target);
 }
 
 int OpenPrinterJob()
