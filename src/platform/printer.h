@@ -27,11 +27,18 @@ PrinterTarget ParsePrinterSetting(const char* setting);
 PrinterTarget CurrentPrinterTarget();
 
 bool PrinterPortInstalled();
-/// The status register bits the port would show for the target's real state now.
+/// The status register bits the port would show for the target's real state now. Never blocks
+/// for more than about 1.5 seconds (one lpstat question with a time limit, in the C locale):
+///   file     ready; offline when it cannot be written; out of paper when its disk is full
+///   lp       not switched on when there is no spooler program, the scheduler is not running,
+///            there is no default printer or the named one does not exist; offline when the
+///            printer is stopped or rejects jobs, or the scheduler does not answer in time
+///   none     (no port: the BIOS table has no address, so the register is never read)
 std::uint8_t PrinterStatusBits();
 
 /// One print job: opened, written, closed. Each returns a DOS error code (0 = done); a failure
-/// never stops or hangs the program (a spooler that dies early gives 160).
+/// never stops or hangs the program (a spooler that fails or is not done within 15 seconds
+/// gives 160, a full disk under a printer file 159).
 int OpenPrinterJob();
 int WritePrinterJob(std::string_view cp437Bytes);
 int ClosePrinterJob();
