@@ -2,3 +2,4 @@
 add_custom_target(delivered-files ALL)
 include(cmake/TextFiles.cmake)
 include(cmake/ElementFile.cmake)
+include(cmake/CompoundFile.cmake)

@@ -3,6 +3,7 @@
 
 #include "calculators/stoichiometry.h"
 #include "calculators/unit_converter.h"
+#include "compounds/compound_dialog.h"
 #include "elements/element_file.h"
 #include "viewer/text_viewer.h"
 
@@ -12,7 +13,7 @@ void OpenElementCard() {}
 
 void OpenBohrModel(std::uint8_t) {}
 
-void OpenCompoundDialog() {}
+void OpenCompoundDialog() { CompoundDialog(); }
 
 void OpenUnitConverter() { UnitConverterDialog(); }
 

@@ -1,0 +1,241 @@
+// The actions of the compound dialog.
+#include "compounds/compound_actions.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compounds/compound_dialog.h"
+#include "compounds/compound_list.h"
+#include "compounds/molar_mass.h"
+#include "platform/graph.h"
+#include "ui/dialog.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/shell_state.h"
+#include "ui/status_line.h"
+#include "ui/text_field.h"
+
+namespace {
+
+constexpr std::size_t SearchTextCapacity = 255;
+
+// A sentence in red on the status line for one second.
+void StatusMessage(std::string_view utf8)
+{
+    ClearStatusLine();
+    DrawText(4, 110, 466, Text(utf8));
+    WaitMs(1000);
+    ClearStatusLine();
+}
+
+void GreyBar(int x1, int y1, int x2, int y2)
+{
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(x1, y1, x2, y2);
+    ShowMouse();
+}
+
+std::string_view SearchedField(const CompoundRecord& record, SearchFieldKind field)
+{
+    return field == SearchFieldKind::Formula ? record.Formula.View() : record.CompoundName.View();
+}
+
+}  // namespace
+
+void ClearRecordFields()
+{
+    GreyBar(240, 135, 300, 145);
+    GreyBar(240, 150, 560, 175);
+    GreyBar(180, 195, 500, 310);
+}
+
+void SearchCompound()
+{
+    auto& dialog = CompoundDialogData();
+    auto& shell = Shell();
+    // 1.
+    ClearRecordFields();
+    // 2. After a match: continue with the same term?
+    bool continued = false;
+    if (dialog.HitPending) {
+        AskYesNo(Text("Weitersuchen nach"), "\"" + dialog.SearchText + "\" ?", shell.YesNoAnswer);
+        continued = shell.YesNoAnswer;
+    }
+    // 3. The records to examine, and for a new search its term.
+    std::uint16_t first = 1;
+    if (continued) {
+        first = static_cast<std::uint16_t>(dialog.LastHit + 1);
+    } else {
+        dialog.FormulaInput.clear();
+        dialog.NameInput.clear();
+        EditField(240, 150, 25, dialog.FormulaInput);
+        if (dialog.FormulaInput.empty()) {
+            EditField(240, 165, 40, dialog.NameInput);
+        }
+        if (!dialog.FormulaInput.empty()) {
+            dialog.SearchField = SearchFieldKind::Formula;
+            dialog.SearchText = dialog.FormulaInput.substr(0, SearchTextCapacity);
+        } else {
+            dialog.SearchField = SearchFieldKind::Name;
+            dialog.SearchText = dialog.NameInput.substr(0, SearchTextCapacity);
+        }
+    }
+    // 4. The first record whose field holds the term, byte for byte.
+    dialog.HitPending = false;
+    for (std::uint32_t i = first; i <= CompoundCount(); ++i) {
+        const auto index = static_cast<std::uint16_t>(i);
+        GetCompound(index, dialog.CompoundBuffer);
+        if (SearchedField(dialog.CompoundBuffer, dialog.SearchField).find(dialog.SearchText) != std::string_view::npos) {
+            dialog.HitPending = true;
+            dialog.LastHit = index;
+            dialog.CurrentCompound = index;
+            break;
+        }
+    }
+    // 5.
+    if (!dialog.HitPending) {
+        StatusMessage("Verbindung nicht gefunden!");
+    }
+    // 6.
+    shell.RedrawRequest = true;
+}
+
+void PrintCompound()
+{
+    const auto& dialog = CompoundDialogData();
+    std::vector<std::string> lines;
+    lines.push_back(Text("Verbindung: ") + dialog.CompoundBuffer.CompoundName.Str() + " \"" +
+                    dialog.CompoundBuffer.Formula.Str() + "\"");
+    lines.emplace_back();
+    for (const auto& line : MassLines()) {
+        lines.push_back(line.Str());
+    }
+    PrintLines(lines);
+}
+
+void EditCompound()
+{
+    auto& dialog = CompoundDialogData();
+    // 1.
+    ClearRecordFields();
+    // 2.
+    GetCompound(dialog.CurrentCompound, dialog.CompoundBuffer);
+    dialog.FormulaInput = dialog.CompoundBuffer.Formula.Str();
+    dialog.NameInput = dialog.CompoundBuffer.CompoundName.Str();
+    // 3.
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    EditField(240, 150, 25, dialog.FormulaInput);
+    EditField(240, 165, 40, dialog.NameInput);
+    // 4. Cut to the fields' capacities.
+    dialog.CompoundBuffer.Formula.Assign(dialog.FormulaInput);
+    dialog.CompoundBuffer.CompoundName.Assign(dialog.NameInput);
+    PutCompound(dialog.CurrentCompound, dialog.CompoundBuffer);
+    // 5.
+    dialog.CompoundsChanged = true;
+    Shell().RedrawRequest = true;
+}
+
+void NewCompound()
+{
+    auto& dialog = CompoundDialogData();
+    // 1.
+    Shell().RedrawRequest = true;
+    GreyBar(240, 135, 570, 175);
+    GreyBar(180, 195, 500, 310);
+    dialog.ShownFreeMemory.clear();
+    // 2.-3. Both fields, or nothing.
+    dialog.FormulaInput.clear();
+    EditField(240, 150, 25, dialog.FormulaInput);
+    if (dialog.FormulaInput.empty()) {
+        return;
+    }
+    dialog.NameInput.clear();
+    EditField(240, 165, 40, dialog.NameInput);
+    if (dialog.NameInput.empty()) {
+        return;
+    }
+    // 4.
+    CompoundRecord record{};
+    record.CompoundNumber = static_cast<std::uint16_t>(CompoundCount() + 1);
+    record.Formula.Assign(dialog.FormulaInput);
+    record.CompoundName.Assign(dialog.NameInput);
+    if (AddCompound(record)) {
+        dialog.CurrentCompound = CompoundCount();
+        dialog.CompoundsChanged = true;
+    } else if (CompoundCount() >= MaxCompounds) {
+        // Mended: a full list says so; the record shown before stays on display.
+        StatusMessage("Datenbank ist voll: höchstens 5000 Verbindungen!");
+    } else {
+        StatusMessage("Kein Speicher für eine weitere Verbindung!");
+    }
+}
+
+void DeleteShownCompound()
+{
+    auto& dialog = CompoundDialogData();
+    // 1. No confirmation.
+    const bool deleted = DeleteCompound(dialog.CurrentCompound);
+    // 2.
+    if (dialog.CurrentCompound > CompoundCount()) {
+        --dialog.CurrentCompound;
+    }
+    // 3. The numbers run 1..CompoundCount again.
+    CompoundRecord record{};
+    for (std::uint16_t i = 1; i <= CompoundCount(); ++i) {
+        GetCompound(i, record);
+        record.CompoundNumber = i;
+        PutCompound(i, record);
+    }
+    // 4.
+    if (deleted) {
+        dialog.CompoundsChanged = true;
+    }
+    Shell().RedrawRequest = true;
+}
+
+void PreviousCompound()
+{
+    auto& dialog = CompoundDialogData();
+    // Held on the arrow, one step per redraw; both ends wrap round.
+    do {
+        if (dialog.CurrentCompound > 1) {
+            --dialog.CurrentCompound;
+        } else {
+            dialog.CurrentCompound = CompoundCount();
+        }
+        ShowCompound();
+    } while (MouseButtonDown());
+}
+
+void NextCompound()
+{
+    auto& dialog = CompoundDialogData();
+    do {
+        if (dialog.CurrentCompound < CompoundCount()) {
+            ++dialog.CurrentCompound;
+        } else {
+            dialog.CurrentCompound = 1;
+        }
+        ShowCompound();
+    } while (MouseButtonDown());
+}
+
+void CloseCompoundDialog()
+{
+    auto& dialog = CompoundDialogData();
+    auto& shell = Shell();
+    if (dialog.CompoundsChanged) {
+        AskYesNo(Text("Daten wurden geändert"), Text("Abspeichern ?"), shell.YesNoAnswer);
+        if (shell.YesNoAnswer) {
+            // Mended: a failed save keeps the dialog open with its changes (the message has
+            // been shown), so that the user can save again or close and answer again.
+            if (!SaveCompounds()) {
+                return;
+            }
+            dialog.CompoundsChanged = false;
+        }
+    }
+    shell.CloseRequest = true;
+}

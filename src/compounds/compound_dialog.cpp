@@ -1,0 +1,204 @@
+// The compound dialog: opening, the loop with its buttons and keys, closing, ShowCompound.
+#include "compounds/compound_dialog.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <span>
+
+#include "artwork/compound_background.h"
+#include "compounds/compound_actions.h"
+#include "compounds/molar_mass.h"
+#include "platform/crt.h"
+#include "platform/dos.h"
+#include "platform/graph.h"
+#include "ui/dialog.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/shell_state.h"
+#include "ui/text_field.h"
+
+namespace {
+
+// The buttons: hit rectangle and bevel frame, key (0 then `scan` for an extended key),
+// `PendingAction`, whether the press pauses and waits for the release, the action.
+struct DialogButton {
+    int x1, y1, x2, y2;
+    std::uint8_t key;
+    std::uint8_t scan;
+    std::uint8_t action;
+    bool framed;
+    void (*run)();
+};
+
+constexpr std::array<DialogButton, 8> Buttons = {{
+    {173, 327, 219, 349, 's', 0, 1, true, SearchCompound},
+    {223, 327, 276, 349, 'd', 0, 2, true, PrintCompound},
+    {280, 327, 327, 349, 132, 0, 3, true, EditCompound},  // "ä"
+    {331, 327, 388, 349, 'e', 0, 4, true, NewCompound},
+    {392, 327, 446, 349, 'l', 0, 5, true, DeleteShownCompound},
+    {482, 327, 508, 349, 0, Crt::Key::Left, 6, false, PreviousCompound},
+    {512, 327, 539, 349, 0, Crt::Key::Right, 7, false, NextCompound},
+    {543, 327, 575, 349, Crt::Key::Enter, 0, 8, true, CloseCompoundDialog},
+}};
+
+struct DialogArea {
+    int x1, y1, x2, y2;
+};
+constexpr DialogArea Area = {165, 120, 585, 360};
+
+CompoundDialogState dialog;
+
+// 1. The key of this pass, if one is waiting.
+void ReadDialogKey()
+{
+    auto& shell = Shell();
+    shell.PendingAction = 0;
+    if (!Crt::KeyPressed()) {
+        return;
+    }
+    shell.LastKey = Crt::ReadKey();
+    std::uint8_t scan = 0;
+    if (shell.LastKey == 0) {
+        scan = Crt::ReadKey();
+        shell.LastKey = scan;
+    }
+    for (const DialogButton& button : Buttons) {
+        const bool extended = button.key == 0;
+        if ((extended && scan != 0 && scan == button.scan) || (!extended && scan == 0 && shell.LastKey == button.key)) {
+            shell.PendingAction = button.action;
+        }
+    }
+}
+
+// A button's press, action and release.
+void RunButton(const DialogButton& button)
+{
+    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    if (button.framed) {
+        WaitMs(300);
+        WaitForMouseRelease();
+    }
+    button.run();
+    DrawBevel(button.x1, button.y1, button.x2, button.y2, false);
+}
+
+void DrawLabels()
+{
+    DrawText(0, 180, 135, Text("Nummer:"));
+    DrawText(0, 180, 150, Text("Formel:"));
+    DrawText(0, 180, 165, Text("Name  :"));
+}
+
+}  // namespace
+
+CompoundDialogState& CompoundDialogData() { return dialog; }
+
+void ResetCompoundDialog() { dialog = CompoundDialogState{}; }
+
+std::string FreeMemoryFigure(std::uint64_t bytes)
+{
+    constexpr std::array<char, 3> Units = {'K', 'M', 'G'};
+    if (bytes <= 999999) {
+        return std::to_string(bytes);
+    }
+    std::size_t unit = 0;
+    bytes /= 1024;
+    while (bytes > 99999 && unit + 1 < Units.size()) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return std::to_string(bytes) + Units[unit];
+}
+
+void ShowCompound()
+{
+    // 1. The record, empty outside the list.
+    GetCompound(dialog.CurrentCompound, dialog.CompoundBuffer);
+    // 2.
+    HideMouse();
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(240, 135, 300, 145);
+    Graph::Bar(240, 150, 560, 175);
+    ShowMouse();
+    // 3.
+    DrawText(0, 240, 135, std::to_string(dialog.CompoundBuffer.CompoundNumber));
+    // 4. The free memory, drawn again only when it changed.
+    const std::string figure = FreeMemoryFigure(Dos::FreeMemory());
+    if (figure != dialog.ShownFreeMemory) {
+        HideMouse();
+        Graph::Bar(462, 135, 570, 145);
+        ShowMouse();
+        DrawText(0, 462, 135, Text("Bytes: ") + figure);
+        dialog.ShownFreeMemory = figure;
+    }
+    // 5. The formula with its digits lowered like subscripts.
+    const std::string_view formula = dialog.CompoundBuffer.Formula.View();
+    for (std::size_t i = 0; i < formula.size(); ++i) {
+        const bool digit = formula[i] >= '0' && formula[i] <= '9';
+        DrawText(0, 240 + 8 * static_cast<int>(i), digit ? 153 : 150, formula.substr(i, 1));
+    }
+    // 6.
+    DrawText(0, 240, 165, dialog.CompoundBuffer.CompoundName.View());
+    // 7.
+    Shell().RedrawRequest = false;
+    MolarMass(dialog.CurrentCompound);
+    ResetIdleTimer();
+}
+
+void CompoundDialog()
+{
+    auto& shell = Shell();
+    // 1.
+    dialog = CompoundDialogState{};
+    dialog.ShownFreeMemory.clear();
+    dialog.CurrentCompound = 1;
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    // 2. Without its file the dialog does not open.
+    if (!LoadCompounds(CompoundFileName)) {
+        return;
+    }
+    // 3.
+    dialog.CompoundsChanged = false;
+    dialog.HitPending = false;
+    shell.RedrawRequest = true;
+    // 4. The area under the dialog, in a block of its own.
+    const std::uint32_t size = Graph::ImageSize(Area.x1, Area.y1, Area.x2, Area.y2);
+    std::unique_ptr<std::uint8_t[]> saved(new (std::nothrow) std::uint8_t[size]);
+    if (!saved) {
+        // Without the block the screen could not come back: the dialog does not open.
+        ClearCompounds();
+        return;
+    }
+    const std::span<std::uint8_t> image(saved.get(), size);
+    HideMouse();
+    Graph::GetImage(Area.x1, Area.y1, Area.x2, Area.y2, image);
+    DrawCompoundBackground();
+    DrawLabels();
+    ShowMouse();
+
+    // The loop.
+    do {
+        // 1.
+        ReadDialogKey();
+        // 2. The actions in their order.
+        for (const DialogButton& button : Buttons) {
+            if (MouseInRect(button.x1, button.y1, button.x2, button.y2) || shell.PendingAction == button.action) {
+                RunButton(button);
+            }
+        }
+        // 3.
+        if (shell.RedrawRequest) {
+            ShowCompound();
+        }
+        // 4.
+    } while (!shell.CloseRequest);
+
+    // Closing.
+    shell.CloseRequest = false;
+    HideMouse();
+    ClearCompounds();
+    Graph::PutImage(Area.x1, Area.y1, image, Graph::CopyPut);
+    saved.reset();
+    ShowMouse();
+}

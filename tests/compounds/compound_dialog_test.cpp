@@ -1,0 +1,449 @@
+// The compound dialog as a user meets it: the whole program on the stepped host, opened with
+// "a" from the main screen, with compound files built in the test's folder.
+#include <sys/stat.h>
+
+#include "compound_support.h"
+#include "platform/machine.h"
+#include "support/scenario.h"
+
+namespace CompoundTests {
+namespace {
+
+constexpr int DarkGrey = 8;
+constexpr int White = 15;
+constexpr int Red = 4;
+
+struct Entry {
+    std::string_view formula;
+    std::string_view name;
+};
+
+std::string CompoundFile(std::initializer_list<Entry> entries)
+{
+    std::string bytes;
+    std::uint16_t number = 0;
+    for (const Entry& entry : entries) {
+        bytes += Bytes(Compound(++number, entry.formula, entry.name));
+    }
+    return bytes;
+}
+
+const std::string FourCompounds = CompoundFile({
+    {"H2O", "Wasser"},
+    {"H2SO4", "Schwefelsaeure"},
+    {"NaCl", "Natriumchlorid"},
+    {"Na2SO4", "Natriumsulfat"},
+});
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+class CompoundDialogScenario : public Scenario {
+protected:
+    // The main screen, then "a".
+    void Open(const std::string& compoundFile)
+    {
+        WriteFile("FORMEL.DAT", compoundFile);
+        Start();
+        mainScreen_ = Capture(0, 0, 639, 479);
+        Type("a");
+        Wait(300);
+    }
+
+    bool DialogOpen() const { return Read(180, 135, 7) == "Nummer:"; }
+    std::string Number() const { return Trimmed(Read(240, 135, 6)); }
+    std::string Name() const { return Trimmed(Read(240, 165, 40)); }
+    std::string Status() const { return Trimmed(Read(110, 466, 60)); }
+    std::string Breakdown(int line) const { return Trimmed(Read(180, 185 + 10 * line, 40)); }
+    std::string Result() const { return Trimmed(Read(180, 300, 40)); }
+
+    // The formula as drawn: digits stand three pixels lower than the other characters.
+    std::string Formula() const
+    {
+        std::string text;
+        for (int i = 0; i < 25; ++i) {
+            const std::string lowered = Read(240 + 8 * i, 153, 1);
+            text += lowered >= "0" && lowered <= "9" ? lowered : Read(240 + 8 * i, 150, 1);
+        }
+        return Trimmed(text);
+    }
+
+    // The two lines of the yes/no box, centred on x = 376; `length1` and `length2` characters.
+    std::string Question(int length1, int length2) const
+    {
+        return Read(376 - 4 * length1, 210, length1) + " / " + Read(376 - 4 * length2, 225, length2);
+    }
+
+    // A new search for `formula` (or, when it is empty, for `name`).
+    void Search(const std::string& formula, const std::string& name = {})
+    {
+        Type("s");
+        Wait(400);
+        Type(formula);
+        Key("Enter");
+        if (formula.empty()) {
+            Type(name);
+            Key("Enter");
+        }
+        Wait(100);
+    }
+
+    Region mainScreen_;
+};
+
+TEST_F(CompoundDialogScenario, OpensAtTheFirstRecordAndClosesWithoutAQuestion)
+{
+    Open(FourCompounds);
+    ASSERT_TRUE(DialogOpen());
+    EXPECT_EQ(Read(180, 150, 7), "Formel:");
+    EXPECT_EQ(Read(180, 165, 7), "Name  :");
+    EXPECT_EQ(Number(), "1");
+    EXPECT_EQ(Formula(), "H2O");
+    EXPECT_NE(Read(248, 150, 1), "2");  // the 2 stands lower than the letters
+    EXPECT_EQ(Name(), "Wasser");
+    EXPECT_EQ(Read(462, 135, 7), "Bytes: ");
+    EXPECT_NE(Read(518, 135, 1), " ");  // a figure follows
+    EXPECT_EQ(Breakdown(1), " 2  Wasserstoff");
+    EXPECT_EQ(Breakdown(2), " 1  Sauerstoff");
+    EXPECT_EQ(Result(), "Molekülmasse [g/mol]: 18.01500");
+    EXPECT_EQ(Pixel(173, 327), White);  // the buttons stand raised
+    Key("Enter");
+    Wait(500);
+    const Region after = Capture(0, 0, 639, 479);
+    EXPECT_EQ(after, mainScreen_) << Differences(after, mainScreen_);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(CompoundDialogScenario, WithoutTheFileTheDialogDoesNotOpen)
+{
+    Start();
+    std::filesystem::remove(Folder() / "FORMEL.DAT");
+    const Region before = Capture(0, 0, 639, 479);
+    Type("a");
+    Wait(500);
+    EXPECT_EQ(Capture(0, 0, 639, 479), before);
+}
+
+TEST_F(CompoundDialogScenario, OnlyTheLowerCaseKeysAct)
+{
+    Open(FourCompounds);
+    const Region before = Capture(165, 120, 585, 360);
+    Type("SDELÄ");
+    Key("Esc");
+    Key("Up");
+    Wait(500);
+    EXPECT_EQ(Capture(165, 120, 585, 360), before);
+    EXPECT_EQ(Number(), "1");
+}
+
+TEST_F(CompoundDialogScenario, SearchByFormulaContinuesUntilTheLastRecord)
+{
+    Open(FourCompounds);
+    Type("s");
+    Wait(100);
+    EXPECT_EQ(Pixel(173, 327), DarkGrey);  // pressed while the term is typed
+    Wait(300);
+    Type("SO4");
+    Key("Enter");
+    Wait(100);
+    EXPECT_EQ(Number(), "2");
+    EXPECT_EQ(Formula(), "H2SO4");
+    EXPECT_EQ(Pixel(173, 327), White);
+    // The next search offers to go on.
+    Type("s");
+    Wait(400);
+    EXPECT_EQ(Question(17, 7), "Weitersuchen nach / \"SO4\" ?");
+    Type("j");
+    Wait(700);
+    EXPECT_EQ(Number(), "4");
+    Type("s");
+    Wait(400);
+    Type("j");
+    Wait(800);
+    EXPECT_EQ(Status(), "Verbindung nicht gefunden!");  // no wrap-around to the first record
+    EXPECT_EQ(Pixel(111, 467), Red);  // a pixel of the "V"
+    Wait(1000);
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Number(), "4");
+    // After a continued search without a match, a new term is asked for at once.
+    Search("NaCl");
+    EXPECT_EQ(Number(), "3");  // the whole field
+    Type("s");
+    Wait(400);
+    Type("n");                 // no: a new term
+    Wait(700);
+    Type("O");
+    Key("Enter");
+    Wait(100);
+    EXPECT_EQ(Number(), "1");
+    Type("s");
+    Wait(400);
+    Type("n");
+    Wait(700);
+    Type("Cl");
+    Key("Enter");
+    Wait(100);
+    EXPECT_EQ(Number(), "3");  // a term at the field's end
+}
+
+TEST_F(CompoundDialogScenario, SearchByNameIsChosenByAnEmptyFormulaAndKeepsTheCase)
+{
+    Open(FourCompounds);
+    Search("", "sulfat");
+    EXPECT_EQ(Number(), "4");
+    EXPECT_EQ(Name(), "Natriumsulfat");
+    Type("s");
+    Wait(400);
+    Type("n");
+    Wait(700);
+    Key("Enter");
+    Type("Sulfat");
+    Key("Enter");
+    Wait(300);
+    EXPECT_EQ(Status(), "Verbindung nicht gefunden!");
+    Wait(1000);
+    EXPECT_EQ(Number(), "4");
+}
+
+TEST_F(CompoundDialogScenario, PreviousAndNextWrapRound)
+{
+    Open(FourCompounds);
+    Key("Left");
+    Wait(100);
+    EXPECT_EQ(Number(), "4");
+    Key("Right");
+    Key("Right");
+    Wait(100);
+    EXPECT_EQ(Number(), "2");
+}
+
+TEST_F(CompoundDialogScenario, HeldArrowStepsOnUntilReleased)
+{
+    std::string file;
+    for (int i = 1; i <= 400; ++i) {
+        file += Bytes(Compound(static_cast<std::uint16_t>(i), "H2O", "Wasser"));
+    }
+    Open(file);
+    Move(525, 338);
+    Down();
+    Wait(100);
+    EXPECT_EQ(Pixel(512, 327), DarkGrey);
+    Wait(1000);
+    Up();
+    Wait(300);
+    EXPECT_EQ(Pixel(512, 327), White);
+    const int reached = std::stoi(Number());
+    EXPECT_GT(reached, 3);  // more than one step per press
+    Wait(500);
+    EXPECT_EQ(std::stoi(Number()), reached);  // and none after the release
+}
+
+TEST_F(CompoundDialogScenario, WithOneRecordPreviousAndNextStayOnIt)
+{
+    Open(CompoundFile({{"NaCl", "Natriumchlorid"}}));
+    Key("Right");
+    Wait(100);
+    EXPECT_EQ(Number(), "1");
+    Key("Left");
+    Wait(100);
+    EXPECT_EQ(Number(), "1");
+    EXPECT_EQ(Name(), "Natriumchlorid");
+}
+
+TEST_F(CompoundDialogScenario, NewEntryIsNumberedOnAndClosingAsksToSave)
+{
+    Open(FourCompounds);
+    Type("e");
+    Wait(400);
+    Type("CuSO4*5H2O");
+    Key("Enter");
+    Type("Kupfersulfat");
+    Key("Enter");
+    Wait(200);
+    EXPECT_EQ(Number(), "5");
+    EXPECT_EQ(Formula(), "CuSO4*5H2O");
+    EXPECT_EQ(Breakdown(3), " 9  Sauerstoff");
+    EXPECT_EQ(Breakdown(4), "10  Wasserstoff");
+    EXPECT_EQ(Result(), "Molekülmasse [g/mol]: 249.67700");
+    Key("Enter");
+    Wait(700);
+    EXPECT_EQ(Question(21, 13), "Daten wurden geändert / Abspeichern ?");
+    Type("j");
+    Wait(1000);
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(ReadFile("FORMEL.DAT"), FourCompounds + Bytes(Compound(5, "CuSO4*5H2O", "Kupfersulfat")));
+}
+
+TEST_F(CompoundDialogScenario, NewEntryWithoutANameAddsNothing)
+{
+    Open(FourCompounds);
+    Type("e");
+    Wait(400);
+    Type("KCl");
+    Key("Enter");
+    Key("Enter");
+    Wait(200);
+    EXPECT_EQ(Number(), "1");
+    Key("Enter");  // nothing changed: no question
+    Wait(500);
+    EXPECT_FALSE(DialogOpen());
+}
+
+TEST_F(CompoundDialogScenario, DeleteRenumbersAndDecliningTheSaveKeepsTheFile)
+{
+    Open(FourCompounds);
+    Key("Right");
+    Type("l");
+    Wait(500);
+    EXPECT_EQ(Number(), "2");  // the former third record, renumbered
+    EXPECT_EQ(Formula(), "NaCl");
+    Key("Right");
+    Wait(100);
+    EXPECT_EQ(Number(), "3");
+    EXPECT_EQ(Formula(), "Na2SO4");
+    Key("Enter");
+    Wait(700);
+    EXPECT_EQ(Question(21, 13), "Daten wurden geändert / Abspeichern ?");
+    Type("n");
+    Wait(1000);
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(ReadFile("FORMEL.DAT"), FourCompounds);
+}
+
+TEST_F(CompoundDialogScenario, DeletingTheLastRecordsLeavesAnEmptyRecord)
+{
+    Open(CompoundFile({{"NaCl", "Natriumchlorid"}}));
+    Type("l");
+    Wait(500);
+    EXPECT_EQ(Number(), "0");
+    EXPECT_EQ(Formula(), "");
+    EXPECT_EQ(Name(), "");
+    EXPECT_EQ(Status(), "Molekülmasse der Verbindung konnte nicht errechnet werden!");
+    Wait(1200);
+    Key("Enter");
+    Wait(700);
+    Type("j");
+    Wait(1000);
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(ReadFile("FORMEL.DAT"), "");
+}
+
+TEST_F(CompoundDialogScenario, EditChangesTheRecordOnDisplay)
+{
+    Open(FourCompounds);
+    Type("ä");
+    Wait(400);
+    Type("D2O");  // the first letter replaces the old text
+    Key("Enter");
+    Type("Schweres Wasser");
+    Key("Enter");
+    Wait(1500);   // D is no element symbol: O alone is computed
+    EXPECT_EQ(Formula(), "D2O");
+    EXPECT_EQ(Name(), "Schweres Wasser");
+    EXPECT_EQ(Breakdown(1), " 1  Sauerstoff");
+    Key("Enter");
+    Wait(700);
+    Type("j");
+    Wait(1000);
+    EXPECT_EQ(ReadFile("FORMEL.DAT").substr(0, 69), Bytes(Compound(1, "D2O", "Schweres Wasser")));
+}
+
+TEST_F(CompoundDialogScenario, PrintsTheNameFormulaAndTheTenLines)
+{
+    Open(FourCompounds);
+    Type("d");
+    Wait(800);
+    const std::string blanks34(34, ' ');
+    const std::string blanks35(35, ' ');
+    const std::string blanks19(19, ' ');
+    EXPECT_EQ(ReadFile("PRN.TXT"), "Verbindung: Wasser \"H2O\"\r\n"
+                                   "\r\n"
+                                   " 2  Wasserstoff" + blanks34 + "\r\n"
+                                   " 1  Sauerstoff" + blanks35 + "\r\n"
+                                   "\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
+                                   "Molekülmasse [g/mol]: 18.01500" + blanks19 + "\r\n");
+    EXPECT_EQ(Pixel(223, 327), White);
+    EXPECT_TRUE(DialogOpen());
+}
+
+TEST_F(CompoundDialogScenario, FailedSaveKeepsTheDialogOpenWithItsChanges)
+{
+    Open(FourCompounds);
+    chmod((Folder() / "FORMEL.DAT").c_str(), 0444);
+    Type("l");
+    Wait(500);
+    Key("Enter");
+    Wait(700);
+    Type("j");
+    Wait(800);
+    EXPECT_EQ(Status(), "Zugriff auf Datei verweigert!");
+    Wait(1000);
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_EQ(Formula(), "H2SO4");  // the deletion is still there
+    EXPECT_EQ(ReadFile("FORMEL.DAT"), FourCompounds);
+    // Writable again: the same question, and this time the save goes through.
+    chmod((Folder() / "FORMEL.DAT").c_str(), 0644);
+    Key("Enter");
+    Wait(700);
+    EXPECT_EQ(Question(21, 13), "Daten wurden geändert / Abspeichern ?");
+    Type("j");
+    Wait(1000);
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(ReadFile("FORMEL.DAT").size(), 3u * 69);
+}
+
+TEST_F(CompoundDialogScenario, FullListSaysSoOnANewEntry)
+{
+    std::string full;
+    for (int i = 1; i <= 5000; ++i) {
+        full += Bytes(Compound(static_cast<std::uint16_t>(i), "NaCl", "Natriumchlorid"));
+    }
+    Open(full);
+    Key("Left");
+    Wait(200);
+    EXPECT_EQ(Number(), "5000");
+    Type("e");
+    Wait(400);
+    Type("KCl");
+    Key("Enter");
+    Type("Kaliumchlorid");
+    Key("Enter");
+    Wait(300);
+    EXPECT_EQ(Status(), "Datenbank ist voll: höchstens 5000 Verbindungen!");
+    Wait(1200);
+    EXPECT_EQ(Number(), "5000");
+    EXPECT_EQ(Name(), "Natriumchlorid");
+    Key("Enter");  // nothing was added: no question
+    Wait(500);
+    EXPECT_FALSE(DialogOpen());
+}
+
+TEST_F(CompoundDialogScenario, ButtonsAnswerTheMouse)
+{
+    Open(FourCompounds);
+    Click(525, 338);  // next
+    Wait(200);
+    EXPECT_EQ(Number(), "2");
+    Click(559, 338);  // close
+    Wait(600);
+    EXPECT_FALSE(DialogOpen());
+}
+
+TEST_F(CompoundDialogScenario, WindowCloseRequestIsAnsweredOnTheMainScreen)
+{
+    Open(FourCompounds);
+    Platform::TheMachine().closeRequested = true;
+    Wait(300);
+    EXPECT_TRUE(DialogOpen());  // the dialog goes on
+    Key("Enter");
+    Wait(800);
+    EXPECT_EQ(Read(296, 210, 20), "Wollen Sie QX-ATOMIK");
+}
+
+}  // namespace
+}  // namespace CompoundTests
