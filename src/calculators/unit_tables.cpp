@@ -197,7 +197,8 @@ void ConvertTemperature(int j)
 
 void ConvertUnitValues(std::string_view title, int j, int n)
 {
-    if (title == Text("Temperatur")) {
+    static const std::string& temperature = Text("Temperatur");
+    if (title == temperature) {
         ConvertTemperature(j);
     } else {
         ConvertByFactors(j, n);

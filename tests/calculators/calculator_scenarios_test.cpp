@@ -1,0 +1,115 @@
+// The calculators reached from the main screen, as a user meets them in the whole program.
+#include "platform/machine.h"
+#include "support/scenario.h"
+
+namespace {
+
+class Calculators : public Scenario {};
+
+TEST_F(Calculators, TheConverterOpensOnUAndEnterAfterAConversionReturnsToTheScreenAsItWas)
+{
+    Start();
+    const Region before = Capture(0, 0, 639, 479);
+    Type("u");
+    Wait(200);
+    EXPECT_EQ(Read(230, 260, 16), "Arbeit & Energie");
+    Key("Right");
+    Key("Enter");  // Temperatur
+    Key("Enter");
+    Key("Enter");
+    Type("100");
+    Key("Enter");  // Celsius
+    EXPECT_EQ(Read(530 - 72, 225, 9), "373.16000");
+    EXPECT_EQ(Read(530 - 72, 235, 9), "212.00000");
+    EXPECT_EQ(Read(530 - 64, 255, 8), "80.00000");
+    Key("Enter");
+    Wait(500);
+    const Region after = Capture(0, 0, 639, 479);
+    EXPECT_EQ(after, before) << Differences(after, before);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(Calculators, TheStoichiometryOpensOnBAndEscReturnsToTheScreenAsItWas)
+{
+    Start();
+    const Region before = Capture(0, 0, 639, 479);
+    Type("b");
+    Wait(200);
+    EXPECT_EQ(Read(220, 170, 32), "Molare Masse, Masse & Stoffmenge");
+    Key("Enter");
+    Type("36");
+    Key("Enter");
+    Key("Enter");
+    Type("2");
+    Key("Enter");
+    EXPECT_EQ(Read(525 - 64, 300, 8), "18.00000");
+    Key("Esc");
+    Wait(500);
+    const Region after = Capture(0, 0, 639, 479);
+    EXPECT_EQ(after, before) << Differences(after, before);
+}
+
+TEST_F(Calculators, StoichiometryPrintsWhatTheLastConversionLeftInTheSharedTables)
+{
+    Start();
+    Type("u");
+    Key("Right");
+    Key("Down");
+    Key("Enter");  // Masse
+    Type("1");
+    Key("Enter");
+    Key("Enter");
+    Wait(500);
+    Type("b");
+    Wait(200);
+    Type("d");
+    Wait(500);
+    EXPECT_EQ(ReadFile("PRN.TXT"),
+              "\r\n"
+              "Kilogramm            : 1.00000\r\n"
+              "Karat                : 5000.00000\r\n"
+              "Zentner              : 0.02000\r\n");
+}
+
+TEST_F(Calculators, TheWindowCloseButtonInADialogAsksToQuitOnceBackOnTheMainScreen)
+{
+    Start();
+    Type("u");
+    Wait(200);
+    Platform::TheMachine().closeRequested = true;
+    Wait(200);
+    EXPECT_EQ(Read(230, 215, 16), "Raum- & Hohlmaße");  // the converter goes on
+    Key("Esc");
+    Wait(800);
+    EXPECT_EQ(Read(296, 210, 20), "Wollen Sie QX-ATOMIK");
+    Type("n");
+    Wait(1000);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(Calculators, OnlyTheConverterMenuLetsTheScreenBlank)
+{
+    Start();
+    Type("u");
+    Wait(61000);
+    EXPECT_FALSE(DisplayOn());
+    Type("x");  // wakes the screen and is used up
+    Wait(200);
+    EXPECT_TRUE(DisplayOn());
+    EXPECT_EQ(Read(230, 215, 16), "Raum- & Hohlmaße");
+    Key("Enter");
+    Type("1");
+    Key("Enter");
+    Wait(61000);
+    EXPECT_TRUE(DisplayOn());  // the results never blank
+    Key("Enter");
+    Wait(500);
+    Type("b");
+    Wait(61000);
+    EXPECT_TRUE(DisplayOn());  // nor does the stoichiometry dialog
+    Key("Esc");
+    Wait(500);
+    EXPECT_TRUE(Running());
+}
+
+}  // namespace
