@@ -185,6 +185,25 @@ TEST_F(Primitives, OutTextXYPlacesEachGlyphInItsCellAndDrawsNoBackground)
     EXPECT_EQ(Headless::ReadText(16, 24, 4), "Agä ");
 }
 
+TEST_F(Primitives, ReadRecognisesACellOnlyWhenItsInkIsOneColourOfItsOwn)
+{
+    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::Bar(0, 0, 63, 7);
+    Graph::SetColor(0);
+    Graph::OutTextXY(8, 0, "A");
+    Graph::SetColor(4);
+    Graph::OutTextXY(16, 0, "A");
+    Graph::PutPixel(16 + 7, 7, 4);  // a stray pixel of the ink colour
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 24; x < 32; ++x) {
+            Graph::PutPixel(x, y, (x + y) % 3);  // three colours in a pattern no glyph has
+        }
+    }
+    Graph::SetColor(15);
+    Graph::OutTextXY(32, 0, "\xDD");  // a left half block: ink on one half, background on the other
+    EXPECT_EQ(Headless::ReadText(0, 0, 5), " A??▌");
+}
+
 TEST_F(Primitives, DrawingInTextModeChangesNothing)
 {
     Graph::RestoreCrtMode();

@@ -145,6 +145,7 @@ void HeadlessHost::Execute(const Command& command)
                          : 0)
                  << std::endl;
         break;
+    case CommandKind::Wait: break;
     }
     lastInput_ = now_;
 }

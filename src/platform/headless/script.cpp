@@ -147,6 +147,7 @@ ParsedScript ParseScript(std::string_view text)
             add(CommandKind::Up);
         } else if (command == "wait" && words.size() == 2 && ParseInt(words[1], x) && x >= 0 && x <= MaxWaitMillis) {
             time += static_cast<std::int64_t>(x) * 1000;
+            add(CommandKind::Wait);
         } else if (command == "shot" && words.size() >= 2) {
             add(CommandKind::Shot, 0, 0, 0, std::string(line.substr(line.find(words[1]))));
         } else if (command == "read" && words.size() == 4 && ParseInt(words[1], x) && ParseInt(words[2], y)) {

@@ -8,7 +8,8 @@
 
 namespace Headless {
 
-enum class CommandKind { Key, ExtendedKey, Move, Down, Up, Shot, Read, Row, Pixel };
+/// `Wait` marks the end of a `wait`, so a script that ends in a wait is used up only after it.
+enum class CommandKind { Key, ExtendedKey, Move, Down, Up, Shot, Read, Row, Pixel, Wait };
 
 /// One command with the virtual time (microseconds after the run's start) it is due.
 struct Command {
