@@ -4,14 +4,16 @@
 #include "calculators/stoichiometry.h"
 #include "calculators/unit_converter.h"
 #include "compounds/compound_dialog.h"
+#include "elements/bohr_model.h"
+#include "elements/element_card.h"
 #include "elements/element_file.h"
 #include "viewer/text_viewer.h"
 
 void LoadElementFile() { LoadElements(); }
 
-void OpenElementCard() {}
+void OpenElementCard() { ElementCard(); }
 
-void OpenBohrModel(std::uint8_t) {}
+void OpenBohrModel(std::uint8_t atomicNumber) { BohrModel(atomicNumber); }
 
 void OpenCompoundDialog() { CompoundDialog(); }
 

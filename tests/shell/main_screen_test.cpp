@@ -161,3 +161,62 @@ TEST_F(WindowClose, TheCloseButtonAsksTheQuitQuestion)
 }
 
 }  // namespace
+
+namespace {
+
+class ElementCursor : public Scenario {};
+
+TEST_F(ElementCursor, EnterOpensTheCardWithoutButtonAnimation)
+{
+    Start();
+    const Region card = Capture(210, 130, 544, 369);
+    Key("Enter");
+    Wait(300);
+    EXPECT_NE(Capture(210, 130, 544, 369), card);
+    for (int top : {68, 110, 152, 194, 236, 278, 320, 362}) {
+        EXPECT_EQ(Pixel(3, top), 15) << "button at " << top;
+    }
+}
+
+TEST_F(ElementCursor, ArrowsWrapAndFollowTheColumns)
+{
+    Start();
+    EXPECT_EQ(Read(5, 467, 11), "Wasserstoff");
+    Key("Left");
+    Wait(100);
+    EXPECT_EQ(Read(5, 467, 10), "Lawrencium");
+    Key("Right");
+    Wait(100);
+    EXPECT_EQ(Read(5, 467, 11), "Wasserstoff");
+    Key("Up");  // nothing above hydrogen
+    Wait(100);
+    EXPECT_EQ(Read(5, 467, 11), "Wasserstoff");
+    EXPECT_EQ(Pixel(110, 22), 4);  // still highlighted
+    Key("Down");
+    Wait(100);
+    EXPECT_EQ(Read(5, 467, 8), "Lithium ");
+    EXPECT_EQ(Pixel(110, 22), 0);  // the old cell is normal again
+    EXPECT_EQ(Pixel(111, 23), 3);
+}
+
+TEST_F(ElementCursor, FirstClickSelectsSecondOpensAndFrameLinesFollowTheHitRule)
+{
+    Start();
+    const Region card = Capture(210, 130, 544, 369);
+    // Sodium's cell is at (110,102): its left and top frame lines do not hit, right and bottom do.
+    Click(110, 120);
+    Wait(100);
+    EXPECT_EQ(Read(5, 467, 11), "Wasserstoff");
+    Click(125, 102);  // the row Na shares with Li is Li's bottom line
+    Wait(100);
+    EXPECT_EQ(Read(5, 467, 7), "Lithium");
+    Click(139, 142);
+    Wait(100);
+    EXPECT_EQ(Read(5, 467, 7), "Natrium");
+    EXPECT_EQ(Capture(210, 130, 544, 369), card);  // the first click only selects
+    Click(125, 120);
+    Wait(300);
+    EXPECT_NE(Capture(210, 130, 544, 369), card);
+}
+
+}  // namespace
