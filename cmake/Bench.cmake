@@ -8,3 +8,7 @@ function(qx_add_bench target)
 endfunction()
 
 qx_add_bench(qx_bench_units bench/units_bench.cpp)
+
+# The compounds: molar mass of the delivered list, load and save of 5000 records.
+qx_add_bench(qx_bench_compounds bench/compounds_bench.cpp)
+target_compile_definitions(qx_bench_compounds PRIVATE QX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

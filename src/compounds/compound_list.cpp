@@ -121,8 +121,19 @@ bool SaveCompounds()
 {
     // Mended: the records go into a new file that replaces FORMEL.DAT only once it is complete
     // on the disk, so a failed save keeps the old file instead of leaving it cut short.
-    Dos::SaveRecords(CompoundFileName, list.count, sizeof(CompoundRecord),
-                     [](std::size_t i) -> const void* { return list.references[i + 1].get(); });
+    // 1.-3. The records gathered in order and handed over as one block, which spares the disk
+    // a write for every record; without memory for the block they go one by one.
+    const std::size_t size = std::size_t{list.count} * sizeof(CompoundRecord);
+    std::unique_ptr<CompoundRecord[]> block(list.count > 0 ? new (std::nothrow) CompoundRecord[list.count] : nullptr);
+    if (block) {
+        for (std::uint16_t i = 1; i <= list.count; ++i) {
+            GetCompound(i, block[i - 1]);
+        }
+        Dos::SaveRecords(CompoundFileName, 1, size, [&](std::size_t) -> const void* { return block.get(); });
+    } else {
+        Dos::SaveRecords(CompoundFileName, list.count, sizeof(CompoundRecord),
+                         [](std::size_t i) -> const void* { return list.references[i + 1].get(); });
+    }
     // 4. The code of the first failing step, shown once.
     CheckIoResult();
     return LastIoError() == 0;
