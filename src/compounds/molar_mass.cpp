@@ -231,7 +231,7 @@ MolarMassResult ComputeMolarMass(std::string_view formula, const SymbolIndex& sy
 void ComposeMassLines(const MolarMassResult& result, const ElementTableType& table, MassLinesTable& lines)
 {
     for (auto& line : lines) {
-        line.Assign({});
+        line = LenString<50>{};
     }
     if (!result.Computed()) {
         return;
@@ -285,6 +285,6 @@ void MolarMass(std::uint16_t index)
 void ResetMassLines()
 {
     for (auto& line : massLines) {
-        line.Assign({});
+        line = LenString<50>{};
     }
 }
