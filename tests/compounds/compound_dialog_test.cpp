@@ -445,5 +445,31 @@ TEST_F(CompoundDialogScenario, WindowCloseRequestIsAnsweredOnTheMainScreen)
     EXPECT_EQ(Read(296, 210, 20), "Wollen Sie QX-ATOMIK");
 }
 
+TEST_F(CompoundDialogScenario, AtomicMassEditedOnTheCardChangesTheMolarMassShownNext)
+{
+    WriteFile("FORMEL.DAT", FourCompounds);
+    Start();
+    Key("Enter");  // the card of hydrogen, the element under the cursor
+    Wait(300);
+    ASSERT_EQ(Read(412, 170, 11), "Wasserstoff");
+    Key("Down");
+    Key("Down");
+    Key("Down");   // row 4, the relative atomic mass
+    Type("ä");
+    Wait(700);
+    Type("2.014");  // deuterium's mass (the field takes no comma)
+    Key("Enter");
+    Wait(200);
+    Key("Enter");
+    Wait(700);
+    Type("n");      // not saved: the table keeps the edit for this run
+    Wait(1000);
+    Type("a");
+    Wait(300);
+    ASSERT_TRUE(DialogOpen());
+    EXPECT_EQ(Formula(), "H2O");
+    EXPECT_EQ(Result(), "Molekülmasse [g/mol]: 20.02700");
+}
+
 }  // namespace
 }  // namespace CompoundTests
