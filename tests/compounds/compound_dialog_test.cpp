@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "compound_support.h"
+#include "compounds/compound_dialog.h"
 #include "platform/machine.h"
 #include "support/scenario.h"
 
@@ -41,6 +42,17 @@ std::string Trimmed(std::string text)
         text.pop_back();
     }
     return text;
+}
+
+TEST(FreeMemoryFigure, FitsThePlaceAfterBytes)
+{
+    EXPECT_EQ(FreeMemoryFigure(0), "0");
+    EXPECT_EQ(FreeMemoryFigure(999999), "999999");
+    EXPECT_EQ(FreeMemoryFigure(1000000), "976K");
+    EXPECT_EQ(FreeMemoryFigure(102399999), "99999K");
+    EXPECT_EQ(FreeMemoryFigure(102400000), "97M");
+    EXPECT_EQ(FreeMemoryFigure(16000000000), "15258M");
+    EXPECT_EQ(FreeMemoryFigure(2000000000000), "1862G");
 }
 
 class CompoundDialogScenario : public Scenario {
