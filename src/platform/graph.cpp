@@ -2,7 +2,10 @@
 #include "platform/graph.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -114,6 +117,38 @@ bool ClipFarLine(int& x1, int& y1, int& x2, int& y2)
 }
 
 int Clamp(long value, int low, int high) { return static_cast<int>(std::clamp<long>(value, low, high)); }
+
+// The 16-colour image format keeps each row as four bit planes, the leftmost pixel in the top
+// bit. Eight pixels at a time: bit `plane` of each of eight pixel bytes gathered into one plane
+// byte (one multiplication moves all eight bits into the top byte), and back through a table.
+static_assert(std::endian::native == std::endian::little, "eight pixels are read as one word");
+
+void PackPlane(const std::uint8_t* pixels, int planeBytes, int plane, std::uint8_t* out)
+{
+    for (int byte = 0; byte < planeBytes; ++byte) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, pixels + byte * 8, sizeof eight);
+        const std::uint64_t bits = (eight >> plane) & 0x0101010101010101ULL;
+        out[byte] = static_cast<std::uint8_t>((bits * 0x8040201008040201ULL) >> 56);
+    }
+}
+
+// Byte i of entry b is bit 7 - i of b: a plane byte spread over eight pixels.
+constexpr std::array<std::uint64_t, 256> SpreadBits = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (std::uint64_t b = 0; b < 256; ++b) {
+        for (int i = 0; i < 8; ++i) {
+            table[b] |= ((b >> (7 - i)) & 1) << (8 * i);
+        }
+    }
+    return table;
+}();
+
+void UnpackPlanes(std::uint8_t plane0, std::uint8_t plane1, std::uint8_t plane2, std::uint8_t plane3, std::uint8_t* pixels)
+{
+    const std::uint64_t eight = SpreadBits[plane0] | SpreadBits[plane1] << 1 | SpreadBits[plane2] << 2 | SpreadBits[plane3] << 3;
+    std::memcpy(pixels, &eight, sizeof eight);
+}
 
 }  // namespace
 
@@ -422,19 +457,22 @@ void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image)
     image[1] = static_cast<std::uint8_t>((width - 1) >> 8);
     image[2] = static_cast<std::uint8_t>((height - 1) & 0xFF);
     image[3] = static_cast<std::uint8_t>((height - 1) >> 8);
-    std::size_t out = 4;
-    for (int row = 0; row < height; ++row) {
+    // Each row is copied once into a buffer whole bytes wide, with 0 for pixels off the screen
+    // and for the padding past the width, then packed eight pixels at a time.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(planeBytes) * 8);
+    const int first = std::clamp(-x1, 0, width);
+    const int last = std::clamp(Width - x1, first, width);
+    std::uint8_t* out = image.data() + 4;
+    for (int line = 0; line < height; ++line) {
+        std::fill(row.begin(), row.end(), std::uint8_t{0});
+        const long y = static_cast<long>(y1) + line;
+        if (y >= 0 && y < Height && first < last) {
+            const std::uint8_t* source = Pixels() + y * Width + (x1 + first);
+            std::copy(source, source + (last - first), row.begin() + first);
+        }
         for (int plane = 0; plane < 4; ++plane) {
-            for (int byte = 0; byte < planeBytes; ++byte) {
-                std::uint8_t bits = 0;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const int column = byte * 8 + bit;
-                    if (column < width && (GetPixel(x1 + column, y1 + row) >> plane) & 1) {
-                        bits |= static_cast<std::uint8_t>(0x80 >> bit);
-                    }
-                }
-                image[out++] = bits;
-            }
+            PackPlane(row.data(), planeBytes, plane, out);
+            out += planeBytes;
         }
     }
 }
@@ -450,24 +488,29 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int operation)
     if (image.size() < 4 + static_cast<std::size_t>(height) * 4 * planeBytes) {
         return;
     }
-    for (int row = 0; row < height; ++row) {
-        const std::size_t rowStart = 4 + static_cast<std::size_t>(row) * 4 * planeBytes;
-        for (int column = 0; column < width; ++column) {
-            int colour = 0;
-            for (int plane = 0; plane < 4; ++plane) {
-                if (image[rowStart + plane * planeBytes + column / 8] & (0x80 >> (column % 8))) {
-                    colour |= 1 << plane;
-                }
+    // Only the columns and rows on the screen are written; each row is unpacked whole first.
+    const long firstColumn = std::clamp<long>(-static_cast<long>(x), 0, width);
+    const long lastColumn = std::clamp<long>(static_cast<long>(Width) - x, firstColumn, width);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(planeBytes) * 8);
+    for (int line = 0; line < height; ++line) {
+        const long py = static_cast<long>(y) + line;
+        if (py < 0 || py >= Height || firstColumn >= lastColumn) {
+            continue;
+        }
+        const std::uint8_t* planes = image.data() + 4 + static_cast<std::size_t>(line) * 4 * planeBytes;
+        for (int byte = 0; byte < planeBytes; ++byte) {
+            UnpackPlanes(planes[byte], planes[planeBytes + byte], planes[2 * planeBytes + byte],
+                         planes[3 * planeBytes + byte], row.data() + byte * 8);
+        }
+        std::uint8_t* target = Pixels() + py * Width + (x + firstColumn);
+        const std::uint8_t* source = row.data() + firstColumn;
+        const long count = lastColumn - firstColumn;
+        if (operation == XorPut) {
+            for (long i = 0; i < count; ++i) {
+                target[i] = static_cast<std::uint8_t>((source[i] ^ target[i]) & 0x0F);
             }
-            const long px = static_cast<long>(x) + column;
-            const long py = static_cast<long>(y) + row;
-            if (px < 0 || px >= Width || py < 0 || py >= Height) {
-                continue;
-            }
-            if (operation == XorPut) {
-                colour ^= GetPixel(static_cast<int>(px), static_cast<int>(py));
-            }
-            Plot(static_cast<int>(px), static_cast<int>(py), colour);
+        } else {
+            std::copy(source, source + count, target);
         }
     }
     Platform::ScreenChanged();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -41,6 +42,59 @@ std::int64_t LocalMicrosSinceMidnight()
     std::tm local{};
     localtime_r(&now, &local);
     return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000000;
+}
+
+// Latency probe for the benchmarks. Only with QXATOMIK_LATENCY_LOG=path set, it writes one line
+// per key or button press ("input NS SDLMS"), per first screen change after a press ("change NS")
+// and per presented frame ("present NS G|T 1|0": graphics or text, display on or off), NS being
+// CLOCK_MONOTONIC nanoseconds. Unset, nothing is opened and nothing else changes.
+struct LatencyProbe {
+    std::FILE* log = nullptr;
+    bool pressSeen = false;
+};
+
+LatencyProbe probe;
+
+long long MonotonicNanos()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void ProbeOpen()
+{
+    const char* path = std::getenv("QXATOMIK_LATENCY_LOG");
+    if (path != nullptr && *path != '\0') {
+        probe.log = std::fopen(path, "w");
+    }
+}
+
+void ProbePress(Uint32 sdlMillis)
+{
+    if (probe.log != nullptr) {
+        std::fprintf(probe.log, "input %lld %u\n", MonotonicNanos(), static_cast<unsigned>(sdlMillis));
+        std::fflush(probe.log);
+        probe.pressSeen = true;
+    }
+}
+
+void ProbeChange()
+{
+    if (probe.log != nullptr && probe.pressSeen) {
+        std::fprintf(probe.log, "change %lld\n", MonotonicNanos());
+        std::fflush(probe.log);
+        probe.pressSeen = false;
+    }
+}
+
+void ProbePresent(const Platform::Screen& screen)
+{
+    if (probe.log != nullptr) {
+        std::fprintf(probe.log, "present %lld %c %d\n", MonotonicNanos(),
+                     screen.mode == Platform::VideoMode::Graphics ? 'G' : 'T', screen.displayOn ? 1 : 0);
+        std::fflush(probe.log);
+    }
 }
 
 int ChooseScale()
@@ -84,6 +138,7 @@ bool SdlHost::Open(std::string& error)
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     SDL_StartTextInput();
+    ProbeOpen();
     startMicros_ = LocalMicrosSinceMidnight();
     startCounter_ = SDL_GetPerformanceCounter();
     return true;
@@ -147,6 +202,7 @@ void SdlHost::HandleEvents()
             }
             break;
         case SDL_KEYDOWN: {
+            ProbePress(event.key.timestamp);
             const SDL_Keycode key = event.key.keysym.sym;
             const Uint16 modifiers = event.key.keysym.mod;
             if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
@@ -191,6 +247,9 @@ void SdlHost::HandleEvents()
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                ProbePress(event.button.timestamp);
+            }
             int x = 0, y = 0;
             ToScreen(event.button.x, event.button.y, x, y);
             const std::uint16_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2
@@ -239,6 +298,7 @@ void SdlHost::ScreenChanged(const Platform::Screen& screen)
 {
     screen_ = &screen;
     dirty_ = true;
+    ProbeChange();
 }
 
 void SdlHost::PresentIfDue(bool force)
@@ -306,6 +366,7 @@ void SdlHost::Present()
     }
     SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurface(window_);
+    ProbePresent(screen);
 }
 
 void SdlHost::Terminate(int status)
