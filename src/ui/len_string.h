@@ -24,7 +24,9 @@ struct LenString {
     {
         const std::size_t size = std::min(text.size(), N);
         std::memset(characters, 0, N);
-        std::memcpy(characters, text.data(), size);
+        if (size > 0) {
+            std::memcpy(characters, text.data(), size);
+        }
         length = static_cast<std::uint8_t>(size);
     }
 };
