@@ -20,6 +20,13 @@ namespace {
 
 constexpr std::uint64_t FrameMicros = 16667;
 
+// A press and its release that arrive together (a touchpad tap, a quick click) would pass
+// unseen by the program, which looks at the button state when it polls: such a release is held
+// back until the press has lasted this long.
+constexpr std::uint64_t ShortestPressMicros = 50000;
+std::uint16_t heldBackRelease = 0;  // buttons whose release waits
+std::uint64_t heldBackSince = 0;    // performance counter at that release
+
 struct KeyMap {
     SDL_Keycode key;
     int code;   // a plain code, or 0 for an extended key
@@ -191,6 +198,12 @@ void SdlHost::ToggleFullscreen()
 void SdlHost::HandleEvents()
 {
     auto& machine = Platform::TheMachine();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (heldBackRelease != 0 && (now - heldBackSince) * 1000000 / SDL_GetPerformanceFrequency() >= ShortestPressMicros) {
+        Platform::SetMouseHardware(machine.mouseX, machine.mouseY, machine.mouseButtons & ~heldBackRelease);
+        heldBackRelease = 0;
+    }
+    std::uint16_t pressedNow = 0;  // buttons pressed in this batch of events
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -255,8 +268,16 @@ void SdlHost::HandleEvents()
             const std::uint16_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2
                                       : event.button.button == SDL_BUTTON_MIDDLE                                 ? 4
                                                                                                                  : 0;
-            const std::uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? (machine.mouseButtons | bit)
-                                                                            : (machine.mouseButtons & ~bit);
+            std::uint16_t buttons = event.type == SDL_MOUSEBUTTONDOWN ? (machine.mouseButtons | bit)
+                                                                      : (machine.mouseButtons & ~bit);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                pressedNow |= bit;
+                heldBackRelease &= static_cast<std::uint16_t>(~bit);
+            } else if ((pressedNow & bit) != 0) {
+                heldBackRelease |= bit;
+                heldBackSince = now;
+                buttons |= bit;
+            }
             Platform::SetMouseHardware(x, y, buttons);
             break;
         }

@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# The real program in a real SDL window on a virtual X display (Xvfb), driven with xdotool like a
+# user: a key leaves the information screen, a screenshot must show the main screen, "p" asks to
+# quit, the screenshot shows the question, "j" answers it, and the program ends with status 0.
+# Then the same with a click on the quit button and a tap on "Ja", at window scale 1 (a 1024x768
+# desktop) and at scale 2 (1920x1080). Last, without a display: one line on standard error and
+# exit status 1.
+#
+#   window_test.sh QX_ATOMIK_BINARY DATA_FOLDER
+set -u
+
+for tool in Xvfb xdotool import convert realpath; do
+    command -v "$tool" >/dev/null || { echo "window test needs $tool (tools/install-deps.sh test installs it)" >&2; exit 1; }
+done
+
+binary=$(realpath "$1")
+data=$(realpath "$2")
+temp=$(mktemp -d "${TMPDIR:-/tmp}/qx-e2e-XXXXXX")
+xvfb_pid=""
+program_pid=""
+failures=0
+
+cleanup()
+{
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$temp"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Starts Xvfb on a display it picks itself (it names the number once it accepts clients).
+start_display()
+{
+    local size=$1
+    : >"$temp/display"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$temp/display" >"$temp/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        if [ -s "$temp/display" ]; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$temp/display")"
+            return 0
+        fi
+        sleep 0.1
+    done
+    cat "$temp/xvfb.log" >&2
+    return 1
+}
+
+stop_display()
+{
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+}
+
+# Starts the program in a fresh working folder with the delivered data files and waits for its
+# window; sets WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT and SCALE.
+start_program()
+{
+    local folder=$temp/work-$1
+    mkdir -p "$folder"
+    cp "$data"/* "$folder"/ 2>/dev/null
+    (cd "$folder" && exec "$binary") >"$temp/program.out" 2>"$temp/program.err" &
+    program_pid=$!
+    local window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name '^QX-ATOMIK' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        fail "no window appeared"
+        cat "$temp/program.err" >&2
+        return 1
+    fi
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    WINDOW_X=$X WINDOW_Y=$Y WINDOW_WIDTH=$WIDTH WINDOW_HEIGHT=$HEIGHT
+    SCALE=$((WIDTH / 640))
+    sleep 0.3
+}
+
+# Waits up to ten seconds for the program to end; sets STATUS (124 when it did not end).
+wait_for_end()
+{
+    for _ in $(seq 100); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid"
+            STATUS=$?
+            program_pid=""
+            return
+        fi
+        sleep 0.1
+    done
+    STATUS=124
+}
+
+# The pointer to screen pixel (x, y) of the program's 640x480 screen, at the window's scale.
+point()
+{
+    xdotool mousemove $((WINDOW_X + $1 * SCALE + SCALE / 2)) $((WINDOW_Y + $2 * SCALE + SCALE / 2))
+}
+
+# A click as a hand makes it: pressed for a moment, then released.
+click()
+{
+    point "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+}
+
+# A tap: press and release in one go, as a touchpad sends them.
+tap()
+{
+    point "$1" "$2"
+    sleep 0.1
+    xdotool click 1
+}
+
+# Takes a screenshot of the whole display.
+shot()
+{
+    import -window root "$temp/$1.png"
+}
+
+# The colours (#RRGGBB) of `count` screen pixels from (x, y) to the right, read from a shot.
+pixels()
+{
+    local name=$1 x=$2 y=$3 count=$4 i
+    for ((i = 0; i < count; i++)); do
+        convert "$temp/$name.png" -crop "1x1+$((WINDOW_X + (x + i) * SCALE + SCALE / 2))+$((WINDOW_Y + y * SCALE + SCALE / 2))" \
+            -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1
+    done | tr '\n' ' ' | sed 's/ $//'
+}
+
+expect_pixels()
+{
+    local what=$1 actual=$2 expected=$3
+    [ "$actual" = "$expected" ] || fail "$what: expected $expected, got $actual"
+}
+
+# The main screen: the cyan title strip, a white bevel of the first menu button, the blue ground
+# of the table.
+check_main_screen()
+{
+    expect_pixels "title strip (scale $SCALE)" "$(pixels "$1" 300 2 1)" "#00AAAA"
+    expect_pixels "menu button bevel (scale $SCALE)" "$(pixels "$1" 3 68 1)" "#FFFFFF"
+    expect_pixels "table ground (scale $SCALE)" "$(pixels "$1" 620 300 1)" "#0000AA"
+}
+
+# The quit question's box: black outline, raised edge, five pixels of cyan band, sunken edge, face.
+check_question()
+{
+    expect_pixels "question box edge (scale $SCALE)" "$(pixels "$1" 263 240 10)" \
+        "#000000 #FFFFFF #00AAAA #00AAAA #00AAAA #00AAAA #00AAAA #555555 #AAAAAA #AAAAAA"
+}
+
+# 1. Scale 1, keys only: a key ends the information screen, "p" asks, "j" answers.
+run_with_keys()
+{
+    start_program keys || return
+    [ "$WINDOW_WIDTH" = 640 ] && [ "$WINDOW_HEIGHT" = 480 ] || fail "window ${WINDOW_WIDTH}x${WINDOW_HEIGHT}, expected 640x480"
+    point 620 300  # keys go to the window under the pointer
+    xdotool key space
+    sleep 1
+    shot main
+    check_main_screen main
+    xdotool key p
+    sleep 1
+    shot question
+    check_question question
+    xdotool key j
+    wait_for_end
+    [ "$STATUS" = 0 ] || fail "exit status after p and j: $STATUS"
+}
+
+# 2. Clicks: the quit button pressed by hand, then a tap on "Ja".
+run_with_clicks()
+{
+    start_program "clicks-$1" || return
+    [ "$SCALE" = "$1" ] || fail "window scale $SCALE (${WINDOW_WIDTH}x${WINDOW_HEIGHT}), expected $1"
+    point 620 300
+    xdotool key space
+    sleep 1
+    shot "main-$1"
+    check_main_screen "main-$1"
+    click 50 340
+    sleep 1
+    shot "question-$1"
+    check_question "question-$1"
+    tap 345 270
+    wait_for_end
+    [ "$STATUS" = 0 ] || fail "exit status after clicking quit and tapping Ja at scale $1: $STATUS"
+}
+
+if start_display 1024x768; then
+    run_with_keys
+    run_with_clicks 1
+    stop_display
+else
+    fail "Xvfb did not start"
+fi
+
+if start_display 1920x1080; then
+    run_with_clicks 2
+    stop_display
+else
+    fail "Xvfb did not start at 1920x1080"
+fi
+
+# 3. No display at all.
+(cd "$temp" && env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 10 "$binary") >"$temp/nodisplay.out" 2>"$temp/nodisplay.err"
+status=$?
+[ "$status" = 1 ] || fail "exit status without a display: $status"
+lines=$(wc -l <"$temp/nodisplay.err")
+[ "$lines" = 1 ] && [ -s "$temp/nodisplay.err" ] || fail "expected one line on standard error without a display, got: $(cat "$temp/nodisplay.err")"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "window test passed"
