@@ -460,8 +460,8 @@ void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image)
     // Each row is copied once into a buffer whole bytes wide, with 0 for pixels off the screen
     // and for the padding past the width, then packed eight pixels at a time.
     std::vector<std::uint8_t> row(static_cast<std::size_t>(planeBytes) * 8);
-    const int first = std::clamp(-x1, 0, width);
-    const int last = std::clamp(Width - x1, first, width);
+    const int first = static_cast<int>(std::clamp(-static_cast<long>(x1), 0L, static_cast<long>(width)));
+    const int last = static_cast<int>(std::clamp(Width - static_cast<long>(x1), static_cast<long>(first), static_cast<long>(width)));
     std::uint8_t* out = image.data() + 4;
     for (int line = 0; line < height; ++line) {
         std::fill(row.begin(), row.end(), std::uint8_t{0});
