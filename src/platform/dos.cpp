@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <random>
+#include <string_view>
+#include <vector>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -35,31 +37,51 @@ bool IsPrinterName(std::string_view name)
     return name.size() == 3 && (name[0] | 0x20) == 'p' && (name[1] | 0x20) == 'r' && (name[2] | 0x20) == 'n';
 }
 
-// Follows symbolic links so a save replaces the file a link points to, not the link.
-std::string ResolveLinks(std::string path)
+// A write or an open interrupted this many times in a row is given up as failed, so a signal
+// storm cannot hold the program in a loop.
+constexpr int MaxInterruptions = 1000;
+// Links followed from the name given to the file that is saved.
+constexpr int MaxLinkDepth = 40;
+
+// Temporary files of failed saves whose removal failed too; each save tries again first. They
+// are files on the disk, not state of the emulated PC, so a reset keeps the list.
+std::vector<std::string> strayTemporaries;
+
+// Follows symbolic links so a save replaces the file a link points to, not the link. Leaves the
+// path of that file in `path` and `exists` false when nothing is there yet; returns the DOS
+// code of a failed look-up.
+int ResolveTarget(std::string& path, struct stat& info, bool& exists)
 {
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (TheFileOps().Lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path;
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        if (TheFileOps().Lstat(path.c_str(), &info) != 0) {
+            exists = false;
+            return errno == ENOENT ? 0 : WriteErrorCode(errno);
+        }
+        exists = true;
+        if (!S_ISLNK(info.st_mode)) {
+            return 0;
         }
         char target[PATH_MAX];
-        const ssize_t length = TheFileOps().Readlink(path.c_str(), target, sizeof target - 1);
-        if (length <= 0) {
-            return path;
+        const ssize_t length = TheFileOps().Readlink(path.c_str(), target, sizeof target);
+        if (length < 0) {
+            return WriteErrorCode(errno);
         }
-        target[length] = '\0';
-        path = target[0] == '/' ? std::string(target) : DirectoryOf(path) + "/" + target;
+        if (length == 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            return 101;
+        }
+        const std::string link(target, static_cast<std::size_t>(length));
+        path = link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
     }
-    return path;
+    return WriteErrorCode(ELOOP);
 }
 
 int WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 {
     std::size_t done = 0;
+    int interruptions = 0;
     while (done < size) {
         const ssize_t written = TheFileOps().Write(fd, data + done, size - done);
-        if (written < 0 && errno == EINTR) {
+        if (written < 0 && errno == EINTR && ++interruptions <= MaxInterruptions) {
             continue;
         }
         if (written < 0) {
@@ -68,9 +90,31 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size)
         if (written == 0) {
             return 101;
         }
+        interruptions = 0;
         done += static_cast<std::size_t>(written);
     }
     return 0;
+}
+
+// ".<name>.<six hex digits>.tmp" in the folder of `target`.
+std::string TemporaryName(const std::string& target, std::uint32_t random)
+{
+    constexpr std::string_view Digits = "0123456789abcdef";
+    std::string suffix = ".";
+    for (int shift = 20; shift >= 0; shift -= 4) {
+        suffix += Digits[(random >> shift) & 0xF];
+    }
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + file + suffix + ".tmp";
+}
+
+void RemoveStrayTemporaries()
+{
+    std::erase_if(strayTemporaries, [](const std::string& path) {
+        return TheFileOps().Unlink(path.c_str()) == 0 || errno == ENOENT;
+    });
 }
 
 }  // namespace
@@ -392,80 +436,93 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
                 const std::function<const void*(std::size_t)>& record)
 {
     FileOps& ops = TheFileOps();
-    const std::string target = ResolveLinks(std::string(name));
+    auto refuse = [](int code) {
+        SetIoResult(code);
+        return code;
+    };
+    RemoveStrayTemporaries();
+
+    // 1. The file a link points to is the one replaced.
+    std::string target(name);
+    struct stat info {};
+    bool exists = false;
+    if (const int code = ResolveTarget(target, info, exists); code != 0) {
+        return refuse(code);
+    }
     const std::string folder = DirectoryOf(target);
 
-    // 1. The target must be writable: a write-protected file is refused as before, although a
-    //    rename alone would replace it.
+    // 2. The target must be writable: a write-protected file is refused as before, although a
+    //    rename alone would replace it; on a read-only file system the check gives 150.
     mode_t mode = 0644;
-    struct stat info {};
-    if (ops.Lstat(target.c_str(), &info) == 0) {
+    if (exists) {
         if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
-            SetIoResult(5);
-            return 5;
+            return refuse(5);
         }
         mode = info.st_mode & 07777;
         if (ops.Access(target.c_str(), W_OK) != 0) {
-            const int code = OpenErrorCode(errno, target.c_str());
-            SetIoResult(code);
-            return code;
+            return refuse(WriteErrorCode(errno));
         }
     }
 
-    // 2. A new file beside it, never following a link and never reusing an existing name.
+    // 3. A new file beside it, never following a link and never reusing an existing name.
     static std::mt19937 random(std::random_device{}());
     std::string temporary;
     int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%06x", static_cast<unsigned>(random() & 0xFFFFFF));
-        const auto slash = target.rfind('/');
-        temporary = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
-                    (slash == std::string::npos ? target : target.substr(slash + 1)) + suffix + ".tmp";
+    int interruptions = 0;
+    for (int attempt = 0; attempt < 16 && fd < 0;) {
+        temporary = TemporaryName(target, static_cast<std::uint32_t>(random()));
         fd = ops.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) {
+        if (fd >= 0 || (errno == EINTR && ++interruptions <= MaxInterruptions)) {
+            continue;
+        }
+        if (errno != EEXIST) {
             break;
         }
+        ++attempt;
     }
     if (fd < 0) {
-        const int code = OpenErrorCode(errno, temporary.c_str());
-        SetIoResult(code);
-        return code;
+        return refuse(WriteErrorCode(errno));
     }
     auto fail = [&](int code) {
         if (fd >= 0) {
             ops.Close(fd);
         }
-        ops.Unlink(temporary.c_str());
-        SetIoResult(code);
-        return code;
+        if (ops.Unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+            strayTemporaries.push_back(temporary);
+        }
+        return refuse(code);
     };
-    if (ops.Fchmod(fd, mode) != 0) {
+    // The old file's mode exactly, whatever the umask took away.
+    if (exists && ops.Fchmod(fd, mode) != 0) {
         return fail(WriteErrorCode(errno));
     }
 
-    // 3. One record per write.
+    // 4. One record per write.
     for (std::size_t i = 0; i < count; ++i) {
-        const int code = WriteAll(fd, static_cast<const std::uint8_t*>(record(i)), recordSize);
-        if (code != 0) {
+        if (const int code = WriteAll(fd, static_cast<const std::uint8_t*>(record(i)), recordSize); code != 0) {
             return fail(code);
         }
     }
 
-    // 4. On the disk before it replaces anything; a failed flush is final.
+    // 5. On the disk before it replaces anything; a failed flush is final, never retried (the
+    //    kernel may have dropped the pages it could not write).
     if (ops.Fsync(fd) != 0) {
         return fail(WriteErrorCode(errno));
     }
     const int closing = ops.Close(fd);
-    fd = -1;
+    fd = -1;  // a failed close has released the descriptor all the same
     if (closing != 0) {
         return fail(WriteErrorCode(errno));
     }
 
-    // 5. In place of the old file, and the folder's entry on the disk too.
+    // 6. In place of the old file.
     if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
         return fail(WriteErrorCode(errno));
     }
+
+    // 7. The folder's entry on the disk too. By design a folder that cannot be flushed is not
+    //    reported: the rename has happened, the new file is the file, and a failure message
+    //    would tell the user the old one were still there.
     const int folderFd = ops.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (folderFd >= 0) {
         ops.Fsync(folderFd);

@@ -90,9 +90,13 @@ private:
 };
 
 /// The one save routine of the program: writes `count` records of `recordSize` bytes (record i
-/// from `record(i)`) into a new file beside `name`, flushes it to disk and only then puts it in
-/// place of the old file. On any failure the old file is untouched, the new one removed, and the
-/// DOS code returned and left pending.
+/// from `record(i)`) into a new file beside `name` (a link is followed to the file it names),
+/// flushes it to disk and only then renames it over the old file, then flushes the folder.
+/// A write-protected, immutable or misplaced target (a folder, a FIFO) is refused with 5 before
+/// anything is written, a read-only file system gives 150; failed steps map their errno to
+/// EACCES/EPERM 5, EROFS 150, ENOENT 3, EMFILE 4, anything else 101. On any failure the old file
+/// is untouched, the new one removed (or, if even that fails, at the next save), and the DOS
+/// code returned and left pending. Needs room for a second copy of the file while it runs.
 int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize,
                 const std::function<const void*(std::size_t)>& record);
 
