@@ -1,0 +1,195 @@
+// Crash kills: a child process saves and is killed with SIGKILL, before each file operation of
+// a save in turn and at random moments of a run of saves. Afterwards the file holds exactly the
+// old or exactly the new content, never anything between.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "elements/element_file.h"
+#include "reliability/fault_ops.h"
+#include "reliability/save_support.h"
+#include "ui/status_line.h"
+
+namespace Reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class CrashKill : public WorkingFolder, public ::testing::WithParamInterface<SaveKind> {
+protected:
+    void SetUp() override
+    {
+        WorkingFolder::SetUp();
+        if (GetParam() == SaveKind::Compounds) {
+            first_ = Bytes(CompoundRecords(200, 1));
+            second_ = Bytes(CompoundRecords(200, 2));
+        } else {
+            first_ = Bytes(ElementRecords(1));
+            second_ = Bytes(ElementRecords(2));
+        }
+    }
+
+    // The data in memory as one of the two contents.
+    void Hold(const std::string& bytes) const
+    {
+        if (GetParam() == SaveKind::Compounds) {
+            std::vector<CompoundRecord> records(bytes.size() / sizeof(CompoundRecord));
+            std::memcpy(records.data(), bytes.data(), bytes.size());
+            SetList(records);
+        } else {
+            std::vector<ElementRecord> records(ElementCount);
+            std::memcpy(records.data(), bytes.data(), bytes.size());
+            SetTable(records);
+        }
+    }
+
+    void Save() const
+    {
+        if (GetParam() == SaveKind::Compounds) {
+            SaveCompounds();
+        } else {
+            SaveElements();
+        }
+    }
+
+    // Removes what a killed save left beside the file; returns how many.
+    int SweepTemporaries() const
+    {
+        int swept = 0;
+        for (const std::string& name : Temporaries()) {
+            fs::remove(Folder() / name);
+            ++swept;
+        }
+        return swept;
+    }
+
+    std::string first_;
+    std::string second_;
+};
+
+TEST_P(CrashKill, KilledBeforeEachOperationTheFileIsOldOrNew)
+{
+    Hold(second_);
+    PrepareOldFile(GetParam(), first_);
+    FaultOps counting;
+    ASSERT_EQ(RunSave(GetParam(), &counting), 0);
+    const std::vector<std::string> log = counting.Log();
+    const int operations = static_cast<int>(log.size());
+    const int renameAt = static_cast<int>(std::find(log.begin(), log.end(), "rename") - log.begin()) + 1;
+
+    int left = 0;
+    for (int k = 1; k <= operations + 1; ++k) {
+        SCOPED_TRACE(testing::Message() << "killed before operation " << k << " of " << operations);
+        PrepareOldFile(GetParam(), first_);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FaultOps killing;
+            killing.KillBefore(k);
+            RunSave(GetParam(), &killing);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (k <= operations) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        } else {
+            EXPECT_TRUE(WIFEXITED(status));  // past the last operation the save has ended
+        }
+        const std::string now = ReadBytes(SavedFile(GetParam()));
+        EXPECT_TRUE(now == (k <= renameAt ? first_ : second_)) << (now == first_    ? "old content"
+                                                                   : now == second_ ? "new content"
+                                                                                    : "neither content");
+        left += SweepTemporaries();
+    }
+    std::cout << "[ figures  ] " << Name(GetParam()) << ": killed before each of " << operations
+              << " operations, " << left << " temporary files left by the kills\n";
+}
+
+TEST_P(CrashKill, KilledAtRandomMomentsTheFileIsOldOrNew)
+{
+    constexpr int Kills = 1000;
+    constexpr auto TimeLimit = std::chrono::seconds(120);
+    PrepareOldFile(GetParam(), first_);
+
+    // How long one save takes here, so the kills spread over a few saves.
+    Hold(second_);
+    const auto started = Clock::now();
+    constexpr int Samples = 5;
+    RunInHost([this] {
+        for (int i = 0; i < Samples; ++i) {
+            Save();
+        }
+    });
+    const auto perSave = std::max<Clock::duration>((Clock::now() - started) / Samples, std::chrono::microseconds(200));
+    PrepareOldFile(GetParam(), first_);
+
+    std::mt19937 random(20240917);
+    std::uniform_int_distribution<std::int64_t> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(perSave * 3).count());
+    int kills = 0;
+    int neither = 0;
+    int left = 0;
+    int olds = 0;
+    const auto loopStart = Clock::now();
+    while (kills < Kills && Clock::now() - loopStart < TimeLimit) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            // Saves the two contents in turn until it is killed.
+            RunInHost([&] {
+                const char go = 1;
+                if (write(ready[1], &go, 1) != 1) {
+                    _exit(1);
+                }
+                for (int i = 0;; ++i) {
+                    Hold(i % 2 == 0 ? second_ : first_);
+                    Save();
+                }
+            });
+            _exit(0);
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ++kills;
+        const std::string now = ReadBytes(SavedFile(GetParam()));
+        if (now != first_ && now != second_) {
+            ++neither;
+        }
+        olds += now == first_ ? 1 : 0;
+        left += SweepTemporaries();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
+    std::cout << "[ figures  ] " << Name(GetParam()) << ": " << kills << " kills at random moments in " << seconds
+              << " s (one save " << std::chrono::duration_cast<std::chrono::microseconds>(perSave).count() << " us), "
+              << neither << " files neither old nor new, " << olds << " old, " << kills - olds - neither << " new, "
+              << left << " temporary files left\n";
+    EXPECT_EQ(kills, Kills) << "the time limit ended the loop early";
+    EXPECT_EQ(neither, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSaves, CrashKill, ::testing::Values(SaveKind::Elements, SaveKind::Compounds),
+                         [](const ::testing::TestParamInfo<SaveKind>& param) {
+                             return param.param == SaveKind::Compounds ? "Compounds" : "Elements";
+                         });
+
+}  // namespace
+}  // namespace Reliability
