@@ -9,3 +9,26 @@ endif()
 add_test(NAME e2e.window
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/window_test.sh $<TARGET_FILE:qx-atomik> ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(e2e.window PROPERTIES LABELS e2e TIMEOUT 180)
+
+# --- Installing and printing to the real system ---------------------------------------------
+# A script that exits 77 was skipped (what it needs is not installed, or it needs root).
+add_executable(qx-print-check tests/install/print_check.cpp)
+qx_target_defaults(qx-print-check)
+target_link_libraries(qx-print-check PRIVATE qx_program qx_platform_headless)
+
+add_test(NAME install.prefix_and_working_folder
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(install.prefix_and_working_folder PROPERTIES LABELS install TIMEOUT 300)
+
+add_test(NAME install.cups_print
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/install/cups_print_test.sh $<TARGET_FILE:qx-print-check>)
+set_tests_properties(install.cups_print PROPERTIES LABELS "install;slow" SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The package of a sanitizer build would need the sanitizer's libraries: only the normal build
+# makes and installs one.
+if(NOT QX_SANITIZE)
+  add_test(NAME install.debian_package
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/install/debian_package_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install.debian_package PROPERTIES
+                       LABELS "install;slow" SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE)
+endif()

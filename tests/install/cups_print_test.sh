@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Printing to the real spooler: a private cupsd of Debian's cups package on a socket of its own,
+# a printer whose device is a file, and prints through the program's printing convention.
+#   cups_print_test.sh PRINT_CHECK      (exit status 77: skipped, cups is not installed)
+set -euo pipefail
+check=$(readlink -f "$1")
+cupsd=/usr/sbin/cupsd
+for program in "$cupsd" lp lpstat lpadmin cupsdisable cupsenable; do
+  if ! command -v "$program" > /dev/null; then
+    echo "SKIP: $program is missing (Debian packages cups, cups-client, cups-bsd)"
+    exit 77
+  fi
+done
+scratch=$(mktemp -d /tmp/qx-cups-XXXXXX)
+chmod 755 "$scratch"
+daemon=""
+stop() {
+  if [ -n "$daemon" ]; then
+    kill "$daemon" 2> /dev/null || true
+    wait "$daemon" 2> /dev/null || true
+    daemon=""
+  fi
+}
+trap 'stop; rm -rf "$scratch"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$scratch/log/error_log" ] && tail -20 "$scratch/log/error_log" >&2
+  exit 1
+}
+
+# 1. The scheduler, listening on its own socket only, everything in the scratch folder.
+mkdir -p "$scratch"/{spool,tmp,cache,state,log,ppd,filter}
+socket="$scratch/cups.sock"
+cat > "$scratch/cupsd.conf" <<CONF
+Listen $socket
+LogLevel warn
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order allow,deny
+    Allow all
+  </Limit>
+</Policy>
+CONF
+cat > "$scratch/cups-files.conf" <<CONF
+ServerRoot $scratch
+RequestRoot $scratch/spool
+TempDir $scratch/tmp
+CacheDir $scratch/cache
+StateDir $scratch/state
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+AccessLog $scratch/log/access_log
+ErrorLog $scratch/log/error_log
+PageLog $scratch/log/page_log
+FileDevice Yes
+Sandboxing Relaxed
+CONF
+"$cupsd" -f -c "$scratch/cupsd.conf" -s "$scratch/cups-files.conf" &
+daemon=$!
+export CUPS_SERVER="$socket"
+for _ in $(seq 100); do
+  LC_ALL=C lpstat -r 2> /dev/null | grep -qx 'scheduler is running' && break
+  kill -0 "$daemon" 2> /dev/null || fail "cupsd did not start"
+  sleep 0.1
+done
+
+# 2. A text printer that passes each job unchanged to its file device. (A queue without any
+# filter would drop file-device jobs, so the one filter is a plain copy.)
+printf '#!/bin/sh\nexec cat "${6:--}"\n' > "$scratch/filter/copy"
+chmod 755 "$scratch/filter/copy"
+cat > "$scratch/text.ppd" <<PPD
+*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "QXTEXT.PPD"
+*Manufacturer: "QX-ATOMIK"
+*Product: "(Text)"
+*ModelName: "QX-ATOMIK text"
+*ShortNickName: "QX-ATOMIK text"
+*NickName: "QX-ATOMIK text"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "text/plain 0 $scratch/filter/copy"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: A4
+*PageSize A4: ""
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4: "595 842"
+PPD
+output="$scratch/labor.out"
+lpadmin -p labor -E -v "file://$output" -P "$scratch/text.ppd" 2> /dev/null || fail "lpadmin could not add the printer"
+
+# Waits until the printer file holds the expected bytes (the spooler prints in the background).
+arrives() {
+  local expected=$1
+  for _ in $(seq 100); do
+    [ -f "$output" ] && [ "$(cat "$output"; echo .)" = "$expected." ] && return 0
+    sleep 0.1
+  done
+  echo "printed:" >&2
+  od -c "$output" >&2 || true
+  return 1
+}
+status() { QXATOMIK_PRN="$1" "$check" status; }
+
+# 3. The port status follows the spooler: ready, no default printer, no such printer.
+[ "$(status "lp -d labor")" = 0 ] || fail "a ready printer is not ready"
+[ "$(status "lp -h $socket -d labor")" = 0 ] || fail "a ready printer named with -h is not ready"
+[ "$(status "lp")" = -21 ] || fail "with no default printer the port is not 'not switched on'"
+[ "$(status "lp -d buero")" = -21 ] || fail "an unknown printer is not 'not switched on'"
+
+# 4. A print with umlauts and a sharp s arrives as UTF-8 with its exact lines and line ends.
+QXATOMIK_PRN="lp -d labor" "$check" print "Natrium  Na  11" "Molare Masse: 22.98977 g/mol" \
+  "Größe, Äther, Übung: Maß" "" || fail "the print did not go out"
+arrives $'Natrium  Na  11\r\nMolare Masse: 22.98977 g/mol\r\nGröße, Äther, Übung: Maß\r\n\r\n' ||
+  fail "the printed text did not arrive exactly"
+
+# 5. The default printer, named by the server's default, through CUPS_SERVER alone.
+lpadmin -d labor
+[ "$(status "lp")" = 0 ] || fail "the default printer is not ready"
+QXATOMIK_PRN=lp "$check" print "zweiter Druck" || fail "the print to the default printer did not go out"
+arrives $'zweiter Druck\r\n' || fail "the print to the default printer did not arrive"
+
+# 6. A stopped printer is offline, and nothing is printed.
+cupsdisable labor
+[ "$(status "lp -d labor")" = -23 ] || fail "a stopped printer is not offline"
+QXATOMIK_PRN="lp -d labor" "$check" print "nicht gedruckt" > /dev/null && fail "a stopped printer printed"
+cupsenable labor
+[ "$(status "lp -d labor")" = 0 ] || fail "the printer is not ready again"
+
+# 7. Without a running scheduler the printer is not switched on, quickly.
+stop
+began=$(date +%s)
+[ "$(status "lp -d labor")" = -21 ] || fail "without a scheduler the port is not 'not switched on'"
+[ $(( $(date +%s) - began )) -le 3 ] || fail "the status question took too long"
+
+echo "cups print test passed"
