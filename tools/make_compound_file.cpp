@@ -17,53 +17,15 @@
 #include "compounds/compound_list.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "tsv_source.h"
 
 namespace {
 
 constexpr std::string_view Header = "Number\tFormula\tName";
 
-std::vector<std::string> Split(std::string_view line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
-
-class Source {
+class Source : public TsvSource {
 public:
-    explicit Source(const char* path) : path_(path) {}
-
-    bool Fail(int line, const std::string& message) const
-    {
-        std::fprintf(stderr, "%s:%d: %s\n", path_, line, message.c_str());
-        return false;
-    }
-
-    template <std::size_t N>
-    bool Text(int line, std::string_view column, const std::string& utf8, LenString<N>& field) const
-    {
-        bool exact = true;
-        const std::string text = Cp437::FromUtf8(utf8, &exact);
-        if (!exact) {
-            return Fail(line, std::string(column) + " \"" + utf8 + "\" has a character code page 437 lacks");
-        }
-        if (text.size() > N) {
-            return Fail(line, std::string(column) + " \"" + utf8 + "\" is longer than " + std::to_string(N) +
-                                  " characters");
-        }
-        if (text.empty()) {
-            return Fail(line, std::string(column) + " is empty");
-        }
-        field.Assign(text);
-        return true;
-    }
+    using TsvSource::TsvSource;
 
     bool Record(int line, const std::vector<std::string>& fields, int expectedNumber, CompoundRecord& record) const
     {
@@ -77,11 +39,9 @@ public:
             return Fail(line, "number \"" + text + "\" where " + std::to_string(expectedNumber) + " was due");
         }
         record.CompoundNumber = static_cast<std::uint16_t>(number);
-        return Text(line, "formula", fields[1], record.Formula) && Text(line, "name", fields[2], record.CompoundName);
+        return Text(line, "formula", fields[1], record.Formula, false) &&
+               Text(line, "name", fields[2], record.CompoundName, false);
     }
-
-private:
-    const char* path_;
 };
 
 }  // namespace
@@ -93,38 +53,26 @@ int main(int argc, char** argv)
         return 2;
     }
     const Source source(argv[2]);
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", argv[2]);
-        return 1;
-    }
     std::vector<CompoundRecord> records;
-    std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (lineNumber == 1) {
-            if (line != Header) {
-                source.Fail(1, "the header must be \"Number<TAB>Formula<TAB>Name\"");
-                return 1;
+    const bool read = source.Read(
+        [&](int line, const std::string& header) {
+            return header == Header || source.Fail(line, "the header must be \"Number<TAB>Formula<TAB>Name\"");
+        },
+        [&](int line, const std::vector<std::string>& fields) {
+            if (records.size() >= MaxCompounds) {
+                return source.Fail(line, "more than " + std::to_string(MaxCompounds) + " compounds");
             }
-            continue;
-        }
-        if (line.empty()) {
-            continue;
-        }
-        if (records.size() >= MaxCompounds) {
-            source.Fail(lineNumber, "more than " + std::to_string(MaxCompounds) + " compounds");
-            return 1;
-        }
-        CompoundRecord record{};
-        if (!source.Record(lineNumber, Split(line), static_cast<int>(records.size()) + 1, record)) {
-            return 1;
-        }
-        records.push_back(record);
+            CompoundRecord record{};
+            if (!source.Record(line, fields, static_cast<int>(records.size()) + 1, record)) {
+                return false;
+            }
+            records.push_back(record);
+            return true;
+        },
+        lineNumber);
+    if (!read) {
+        return 1;
     }
     if (lineNumber == 0) {
         source.Fail(1, "the file is empty");

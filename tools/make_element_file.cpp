@@ -20,6 +20,7 @@
 #include "elements/element_record.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "tsv_source.h"
 
 namespace {
 
@@ -32,59 +33,9 @@ constexpr std::array<std::string_view, 18> Columns = {
 // Column of the first of the thirteen text fields (`AtomicMass`).
 constexpr std::size_t FirstTextColumn = 3;
 
-// Splits at tabs, keeping empty fields.
-std::vector<std::string> Split(std::string_view line)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
-
-class Source {
+class Source : public TsvSource {
 public:
-    explicit Source(const char* path) : path_(path) {}
-
-    bool Fail(int line, const std::string& message) const
-    {
-        std::fprintf(stderr, "%s:%d: %s\n", path_, line, message.c_str());
-        return false;
-    }
-
-    // The code page 437 form of `utf8`, at most `capacity` characters.
-    template <std::size_t N>
-    bool Text(int line, std::string_view column, const std::string& utf8, LenString<N>& field) const
-    {
-        bool exact = true;
-        const std::string text = Cp437::FromUtf8(utf8, &exact);
-        if (!exact) {
-            return Fail(line, std::string(column) + " \"" + utf8 + "\" has a character code page 437 lacks");
-        }
-        if (text.size() > N) {
-            return Fail(line, std::string(column) + " \"" + utf8 + "\" is longer than " + std::to_string(N) +
-                                  " characters");
-        }
-        field.Assign(text);
-        return true;
-    }
-
-    template <typename Integer>
-    bool Number(int line, std::string_view column, const std::string& text, Integer low, Integer high,
-                Integer& value) const
-    {
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-            return Fail(line, std::string(column) + " \"" + text + "\" is not a number from " + std::to_string(low) +
-                                  " to " + std::to_string(high));
-        }
-        return true;
-    }
+    using TsvSource::TsvSource;
 
     bool Record(int line, const std::vector<std::string>& fields, int expectedNumber, ElementRecord& record) const
     {
@@ -114,8 +65,14 @@ public:
                Number<std::int16_t>(line, Columns[17], fields[17], 0, 479, record.CellY);
     }
 
-private:
-    const char* path_;
+    static std::string HeaderLine()
+    {
+        std::string header;
+        for (const auto column : Columns) {
+            header += (header.empty() ? "" : "\t") + std::string(column);
+        }
+        return header;
+    }
 };
 
 }  // namespace
@@ -127,39 +84,26 @@ int main(int argc, char** argv)
         return 2;
     }
     const Source source(argv[2]);
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot read\n", argv[2]);
-        return 1;
-    }
     std::vector<ElementRecord> records;
-    std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const std::vector<std::string> fields = Split(line);
-        if (lineNumber == 1) {
-            if (!std::equal(Columns.begin(), Columns.end(), fields.begin(), fields.end())) {
-                source.Fail(lineNumber, "the header does not name the eighteen columns");
-                return 1;
+    const bool read = source.Read(
+        [&](int line, const std::string& header) {
+            return header == Source::HeaderLine() || source.Fail(line, "the header does not name the eighteen columns");
+        },
+        [&](int line, const std::vector<std::string>& fields) {
+            if (records.size() == ElementCount) {
+                return source.Fail(line, "more than 103 elements");
             }
-            continue;
-        }
-        if (line.empty()) {
-            continue;
-        }
-        if (records.size() == ElementCount) {
-            source.Fail(lineNumber, "more than 103 elements");
-            return 1;
-        }
-        ElementRecord record{};
-        if (!source.Record(lineNumber, fields, static_cast<int>(records.size()) + 1, record)) {
-            return 1;
-        }
-        records.push_back(record);
+            ElementRecord record{};
+            if (!source.Record(line, fields, static_cast<int>(records.size()) + 1, record)) {
+                return false;
+            }
+            records.push_back(record);
+            return true;
+        },
+        lineNumber);
+    if (!read) {
+        return 1;
     }
     if (records.size() != ElementCount) {
         source.Fail(lineNumber, std::to_string(records.size()) + " elements, expected 103");
