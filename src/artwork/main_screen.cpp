@@ -214,7 +214,7 @@ void DrawInfoBox()
         "",
         "Periodensystem mit 103",
         "Elementen, Datenkarte",
-        "und Bohrschem Schalenmodell,",
+        "und Bohr-Schalenmodell,",
         "Verbindungsdatenbank mit",
         "Molmassen, Einheiten-",
         "umrechnung, Stöchiometrie,",

@@ -144,10 +144,9 @@ void RunButton(int number)
     }
 }
 
-void InfoScreen()
+// The text-mode information screen about this machine, with the mouse type and line of step 4.
+void InfoScreen(std::uint8_t type, std::uint8_t irq)
 {
-    std::uint8_t major = 0, minor = 0, type = 0, irq = 0;
-    GetMouseInfo(major, minor, type, irq);
     int dosMajor = 0, dosMinor = 0;
     Dos::Version(dosMajor, dosMinor);
     Crt::WriteLn();
@@ -201,10 +200,13 @@ void StartUp()
         RestoreTextCursor();
         Platform::ExitProgram(0);
     }
-    // 4.-5. Mouse and the information screen.
+    // 4. Mouse: reset, its type and interrupt line, then the pointer on.
     ResetMouse();
+    std::uint8_t mouseMajor = 0, mouseMinor = 0, mouseType = 0, mouseIrq = 0;
+    GetMouseInfo(mouseMajor, mouseMinor, mouseType, mouseIrq);
     ShowMouse();
-    InfoScreen();
+    // 5. The information screen.
+    InfoScreen(mouseType, mouseIrq);
     // 6. Five seconds, a key or a click.
     ResetIdleTimer();
     while (!Crt::KeyPressed() && IdleSeconds() < 5.0 && !MouseButtonDown()) {

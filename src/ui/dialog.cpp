@@ -125,6 +125,7 @@ void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
     ResetIdleTimer();
     enum class Choice { None, Yes, No } choice = Choice::None;
     bool answered = false;
+    // 5. One pass: the key, the two buttons, the blanker (also in the pass that answers).
     while (!answered) {
         if (Crt::KeyPressed()) {
             Shell().LastKey = Crt::ReadKey();
@@ -140,16 +141,15 @@ void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
             WaitForMouseRelease();
             answer = true;
             answered = true;
-        } else if (MouseInRect(377, 261, 417, 278) || choice == Choice::No) {
+        }
+        if (MouseInRect(377, 261, 417, 278) || choice == Choice::No) {
             DrawBevel(377, 261, 417, 278, true);
             WaitMs(500);
             WaitForMouseRelease();
             answer = false;
             answered = true;
         }
-        if (!answered) {
-            IdlePoll();
-        }
+        IdlePoll();
     }
     // 6. The screen under the box comes back.
     HideMouse();
