@@ -10,7 +10,33 @@ constexpr int InfoBevelTop = 362;
 constexpr int DarkGrey = 8;
 constexpr int White = 15;
 
+// The text cursor as the video BIOS shows it: not switched off and its start line above its end.
+bool TextCursorVisible()
+{
+    const std::uint16_t shape = Platform::TheMachine().screen.cursorShape;
+    return (shape & 0x2000) == 0 && (shape >> 8) <= (shape & 0x1F);
+}
+
 class MainScreen : public Scenario {};
+
+TEST_F(MainScreen, AnUnfitMachineIsRefusedWithOneLine)
+{
+    const Platform::MachineProfile unfit[] = {{false, true}, {true, false}};  // no VGA BIOS; an 8086
+    for (const auto& machine : unfit) {
+        SCOPED_TRACE(machine.vgaBios ? "8086" : "no VGA");
+        PlayMachine(machine);
+        Launch(100);
+        EXPECT_EQ(Row(1), "Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!");
+        EXPECT_EQ(Row(2), "");  // no information screen
+        EXPECT_FALSE(TextCursorVisible());
+        EXPECT_TRUE(Running());  // the line stays for half a second
+        Wait(500);
+        EXPECT_FALSE(Running());
+        EXPECT_EQ(ExitStatus(), 0);
+        EXPECT_FALSE(GraphicsMode());
+        EXPECT_TRUE(TextCursorVisible());
+    }
+}
 
 TEST_F(MainScreen, InformationScreenShowsTheMachineAndEndsOnAKey)
 {
@@ -26,6 +52,22 @@ TEST_F(MainScreen, InformationScreenShowsTheMachineAndEndsOnAKey)
     EXPECT_TRUE(GraphicsMode());
     // The key that ended the information screen does not reach the main screen.
     EXPECT_EQ(Pixel(3, 68), White);
+}
+
+TEST_F(MainScreen, InformationScreenEndsOnALeftClickButNotOnTheRightButton)
+{
+    ASSERT_TRUE(CopyDelivered("DATEN.DAT"));
+    Launch(100);
+    Platform::SetMouseHardware(10, 10, 2);
+    Wait(300);
+    EXPECT_FALSE(GraphicsMode());
+    Platform::SetMouseHardware(10, 10, 0);
+    Down();
+    Wait(50);
+    EXPECT_TRUE(GraphicsMode());
+    Up();
+    Wait(300);
+    EXPECT_TRUE(Running());
 }
 
 TEST_F(MainScreen, InformationScreenEndsByItselfAfterFiveSeconds)
@@ -62,9 +104,11 @@ TEST_F(MainScreen, AcceptingTheQuitQuestionEndsWithTheBanner)
     Wait(700);
     EXPECT_FALSE(GraphicsMode());
     EXPECT_EQ(Row(1).rfind("QX-ATOMIK 4.0 PRO", 0), 0u);
+    EXPECT_FALSE(TextCursorVisible());
     Wait(1000);
     EXPECT_FALSE(Running());
     EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_TRUE(TextCursorVisible());
 }
 
 TEST_F(MainScreen, UpperCaseHotKeysDoNothing)
@@ -88,11 +132,30 @@ TEST_F(MainScreen, InformationBoxOpensAfterTheReleaseAndClosesOnAKey)
     Up();
     Wait(300);
     EXPECT_NE(Capture(230, 130, 460, 400), before);
+    // The box's text stays inside its panel: the panel's sunken frame is whole.
+    for (int y = 140; y <= 390; ++y) {
+        ASSERT_EQ(Pixel(239, y), DarkGrey) << "left frame line at y " << y;
+        ASSERT_EQ(Pixel(451, y), White) << "right frame line at y " << y;
+    }
     Type("x");  // used up by the box
     Wait(300);
     EXPECT_EQ(Capture(230, 130, 460, 400), before);
     EXPECT_EQ(Pixel(3, InfoBevelTop), White);
     EXPECT_TRUE(Running());
+}
+
+TEST_F(MainScreen, InformationBoxClosesOnAClickAnywhere)
+{
+    Start();
+    const Region before = Capture(230, 130, 460, 400);
+    Type("i");
+    Wait(300);
+    ASSERT_NE(Capture(230, 130, 460, 400), before);
+    Click(125, 120);  // on sodium's cell, outside the box
+    Wait(300);
+    EXPECT_EQ(Capture(230, 130, 460, 400), before);
+    EXPECT_EQ(Pixel(3, InfoBevelTop), White);
+    EXPECT_EQ(Read(5, 467, 11), "Wasserstoff");  // the closing click selects nothing
 }
 
 TEST_F(MainScreen, EmptyLexiconTermStaysInGraphicsAndClearsTheStatusLine)
@@ -120,10 +183,21 @@ TEST_F(MainScreen, SixtyIdleSecondsBlankTheScreenAndAMouseMoveWakesIt)
     Up();
     Wait(200);
     EXPECT_FALSE(DisplayOn());
-    Move(400, 300);
+    Move(125, 120);  // onto sodium's cell
     Wait(300);
     EXPECT_TRUE(DisplayOn());
-    EXPECT_EQ(Capture(0, 0, 639, 479), before);
+    EXPECT_EQ(Capture(0, 0, 639, 479), before);  // hydrogen is still the selected element
+}
+
+TEST_F(MainScreen, TheScreenBlanksAfterSixtySecondsAlsoAcrossMidnight)
+{
+    // Ten seconds before the tick count starts again from 0, thirty before the wall clock's midnight.
+    StartClockAt((23LL * 3600 + 59 * 60 + 30) * 1000000);
+    Start();
+    Wait(59000);
+    EXPECT_TRUE(DisplayOn());
+    Wait(2000);
+    EXPECT_FALSE(DisplayOn());
 }
 
 TEST_F(MainScreen, AWakeUpKeyIsSwallowed)

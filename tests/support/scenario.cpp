@@ -28,6 +28,8 @@ void Scenario::TearDown()
         host_->Stop();
         host_.reset();
     }
+    // The machine profile outlives a start of the emulated PC; give the next test a fit one.
+    Platform::TheMachine().profile = Platform::MachineProfile{};
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
@@ -61,9 +63,11 @@ std::string Scenario::ReadFile(const std::string& name) const
     return bytes.str();
 }
 
+void Scenario::PlayMachine(const Platform::MachineProfile& profile) { Platform::TheMachine().profile = profile; }
+
 void Scenario::Launch(std::int64_t ms)
 {
-    host_ = std::make_unique<Headless::SteppedHost>();
+    host_ = startMicros_ ? std::make_unique<Headless::SteppedHost>(*startMicros_) : std::make_unique<Headless::SteppedHost>();
     host_->Start(RunProgram);
     host_->Run(ms);
 }

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless/stepped_host.h"
+#include "platform/machine.h"
 
 /// A rectangle of the screen as it was at one moment.
 struct Region {
@@ -42,6 +44,12 @@ protected:
     void Start();
     /// Starts the program and lets it run `ms` without ending the information screen.
     void Launch(std::int64_t ms = 100);
+    /// Before `Start`/`Launch`: the machine the program finds (the host can play an unfit one).
+    /// The next test finds a fit machine again.
+    void PlayMachine(const Platform::MachineProfile& profile);
+    /// Before `Start`/`Launch`: the time of day the clock shows at the start, in microseconds
+    /// since midnight.
+    void StartClockAt(std::int64_t microsSinceMidnight) { startMicros_ = microsSinceMidnight; }
 
     void Type(const std::string& utf8);          // each character a key press, then 50 ms
     void Key(const std::string& name);           // a named key (Enter, Esc, Up, F1 ...), then 50 ms
@@ -63,6 +71,7 @@ protected:
     std::unique_ptr<Headless::SteppedHost> host_;
 
 private:
+    std::optional<std::int64_t> startMicros_;
     std::filesystem::path folder_;
     std::filesystem::path previous_;
 };

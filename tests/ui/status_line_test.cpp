@@ -87,7 +87,10 @@ TEST(StatusLine, PrinterReadyForEachPortState)
         {"none", false, "Schnittstelle nicht gefunden!"},
         {"lp-that-does-not-exist", true, ""},  // a plain name is a file in the working folder
         {"/nonexistent-folder/prn.txt", false, "Drucker ist Offline!"},
+        {"lp", false, "Drucker ist nicht eingeschaltet!"},  // no spooler program on the PATH
     };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (folder + "/qx-no-programs-here").c_str(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         setenv("QXATOMIK_PRN", c.setting, 1);
@@ -102,6 +105,7 @@ TEST(StatusLine, PrinterReadyForEachPortState)
         EXPECT_FALSE(host.Running());
         EXPECT_EQ(readyResult, c.ready);
     }
+    setenv("PATH", path.c_str(), 1);
     unsetenv("QXATOMIK_PRN");
 }
 
