@@ -130,8 +130,10 @@ bool KeyPressed()
 std::uint8_t ReadKey()
 {
     auto& buffer = Platform::TheMachine().keyboardBuffer;
+    // A key wakes the sleep at once, so a long sleep costs no time; a short one would wake the
+    // process for nothing many times a second while the viewer or a prompt waits.
     while (!KeyPressed()) {
-        Platform::Sleep(50000);
+        Platform::Sleep(250000);
     }
     const std::uint8_t code = buffer.front();
     buffer.pop_front();

@@ -2,6 +2,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/host.h"
 
@@ -30,7 +31,10 @@ Machine& TheMachine() { return machine; }
 
 void ResetMachine()
 {
-    machine = Machine{};
+    // Made afresh in place: a temporary of the whole machine would take a third of a megabyte
+    // of stack, which then stays in the process's memory.
+    std::destroy_at(&machine);
+    std::construct_at(&machine);
     idleSleepMicros = FirstSleepMicros;
 }
 

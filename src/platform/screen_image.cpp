@@ -1,6 +1,7 @@
 // Rendering the emulated screen to RGB, and a small PNG writer for screenshots.
 #include "platform/screen_image.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/fonts.h"
@@ -24,38 +25,47 @@ void RenderScreen(const Screen& screen, RgbImage& image)
     }
 }
 
-void RenderScreen(const Screen& screen, IndexedImage& image)
+int RenderedHeight(const Screen& screen) { return screen.mode == VideoMode::Graphics ? Screen::Height : Screen::Rows * 16; }
+
+void RenderScreenRow(const Screen& screen, int y, std::uint8_t* row)
 {
-    image.width = Screen::Width;
-    image.height = screen.mode == VideoMode::Graphics ? Screen::Height : Screen::Rows * 16;
-    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
     if (!screen.displayOn) {
+        std::fill(row, row + Screen::Width, std::uint8_t{0});
         return;
     }
     if (screen.mode == VideoMode::Graphics) {
-        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-            image.pixels[i] = screen.pixels[i] & 0x0F;
+        const std::uint8_t* pixels = &screen.pixels[static_cast<std::size_t>(y * Screen::Width)];
+        for (int x = 0; x < Screen::Width; ++x) {
+            row[x] = pixels[x] & 0x0F;
         }
         return;
     }
     const bool cursorShown = (screen.cursorShape & 0x2000) == 0 && (screen.cursorShape >> 8) <= (screen.cursorShape & 0x1F);
-    for (int row = 0; row < Screen::Rows; ++row) {
-        for (int column = 0; column < Screen::Columns; ++column) {
-            const TextCell& cell = screen.cells[static_cast<std::size_t>(row * Screen::Columns + column)];
-            const auto ink = static_cast<std::uint8_t>(cell.attribute & 0x0F);
-            const auto paper = static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07);
-            const bool cursorHere = cursorShown && row == screen.cursorRow && column == screen.cursorColumn;
-            for (int line = 0; line < 16; ++line) {
-                std::uint8_t bits = Fonts::Glyphs8x16[cell.character][line];
-                if (cursorHere && line >= 14) {
-                    bits = 0xFF;
-                }
-                std::uint8_t* out = &image.pixels[static_cast<std::size_t>((row * 16 + line) * image.width + column * 8)];
-                for (int x = 0; x < 8; ++x) {
-                    out[x] = (bits & (0x80 >> x)) ? ink : paper;
-                }
-            }
+    const int textRow = y / 16;
+    const int line = y % 16;
+    for (int column = 0; column < Screen::Columns; ++column) {
+        const TextCell& cell = screen.cells[static_cast<std::size_t>(textRow * Screen::Columns + column)];
+        const auto ink = static_cast<std::uint8_t>(cell.attribute & 0x0F);
+        const auto paper = static_cast<std::uint8_t>((cell.attribute >> 4) & 0x07);
+        const bool cursorHere = cursorShown && textRow == screen.cursorRow && column == screen.cursorColumn;
+        std::uint8_t bits = Fonts::Glyphs8x16[cell.character][line];
+        if (cursorHere && line >= 14) {
+            bits = 0xFF;
         }
+        std::uint8_t* out = row + column * 8;
+        for (int x = 0; x < 8; ++x) {
+            out[x] = (bits & (0x80 >> x)) ? ink : paper;
+        }
+    }
+}
+
+void RenderScreen(const Screen& screen, IndexedImage& image)
+{
+    image.width = Screen::Width;
+    image.height = RenderedHeight(screen);
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        RenderScreenRow(screen, y, &image.pixels[static_cast<std::size_t>(y * image.width)]);
     }
 }
 

@@ -28,6 +28,10 @@ struct IndexedImage {
 /// Graphics mode: 640x480. Text mode: 640x400 (8x16 cells), the cursor drawn where visible.
 /// A switched-off display is black.
 void RenderScreen(const Screen& screen, IndexedImage& image);
+/// The height of that picture: 480 in graphics mode, 400 in text mode.
+int RenderedHeight(const Screen& screen);
+/// Line `y` (0 up to `RenderedHeight`) of that picture: 640 colour numbers into `row`.
+void RenderScreenRow(const Screen& screen, int y, std::uint8_t* row);
 void RenderScreen(const Screen& screen, RgbImage& image);
 /// Writes the image as a PNG file; false when the file cannot be written.
 bool WritePng(const RgbImage& image, const std::string& path);

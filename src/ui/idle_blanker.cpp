@@ -44,7 +44,8 @@ void IdlePoll()
         if (x != blanker.blankX || y != blanker.blankY) {
             break;
         }
-        Platform::Sleep(100000);
+        // A key or a pointer movement ends the sleep at once.
+        Platform::Sleep(250000);
     }
     // 5. The waking key is used up (of an extended key only its leading 0).
     if (Crt::KeyPressed()) {

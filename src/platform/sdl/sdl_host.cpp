@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -350,8 +351,6 @@ void SdlHost::Present()
     }
     const Platform::Screen& screen = Platform::TheMachine().screen;
     UpdateLayout(surface->w, surface->h, screen.mode == Platform::VideoMode::Graphics);
-    static Platform::IndexedImage image;
-    Platform::RenderScreen(screen, image);
     SDL_LockSurface(surface);
     const SDL_PixelFormat* format = surface->format;
     std::uint32_t mapped[16];
@@ -361,11 +360,17 @@ void SdlHost::Present()
     }
     const std::uint32_t black = SDL_MapRGB(format, 0, 0, 0);
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    // Nearest neighbour: each surface row and column picks its source pixel.
-    std::vector<int> sourceColumn(static_cast<std::size_t>(destWidth_));
+    // Nearest neighbour: each surface row and column picks its source pixel. The picture is
+    // rendered one source line at a time, straight into the surface: no copy of the whole screen.
+    const int sourceWidth = Platform::Screen::Width;
+    const int sourceHeight = Platform::RenderedHeight(screen);
+    static std::vector<int> sourceColumn;
+    sourceColumn.resize(static_cast<std::size_t>(destWidth_));
     for (int x = 0; x < destWidth_; ++x) {
-        sourceColumn[static_cast<std::size_t>(x)] = x * image.width / destWidth_;
+        sourceColumn[static_cast<std::size_t>(x)] = x * sourceWidth / destWidth_;
     }
+    std::array<std::uint8_t, Platform::Screen::Width> source{};
+    int sourceShown = -1;
     const bool fourBytes = format->BytesPerPixel == 4;
     for (int y = 0; y < surface->h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch);
@@ -377,11 +382,14 @@ void SdlHost::Present()
             std::fill(row, row + surface->w, black);
             continue;
         }
-        const int sourceY = inside * image.height / destHeight_;
-        const std::uint8_t* source = &image.pixels[static_cast<std::size_t>(sourceY * image.width)];
+        const int sourceY = inside * sourceHeight / destHeight_;
+        if (sourceY != sourceShown) {
+            Platform::RenderScreenRow(screen, sourceY, source.data());
+            sourceShown = sourceY;
+        }
         std::fill(row, row + destX_, black);
         for (int x = 0; x < destWidth_; ++x) {
-            row[destX_ + x] = mapped[source[sourceColumn[static_cast<std::size_t>(x)]]];
+            row[destX_ + x] = mapped[source[static_cast<std::size_t>(sourceColumn[static_cast<std::size_t>(x)])]];
         }
         std::fill(row + destX_ + destWidth_, row + surface->w, black);
     }
