@@ -21,7 +21,8 @@ add_test(NAME install.prefix_and_working_folder
 set_tests_properties(install.prefix_and_working_folder PROPERTIES LABELS install TIMEOUT 300)
 
 add_test(NAME install.cups_print
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/install/cups_print_test.sh $<TARGET_FILE:qx-print-check>)
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/install/cups_print_test.sh $<TARGET_FILE:qx-print-check>
+                 $<TARGET_FILE:qx-atomik-headless> ${CMAKE_BINARY_DIR}/data)
 set_tests_properties(install.cups_print PROPERTIES LABELS "install;slow" SKIP_RETURN_CODE 77 TIMEOUT 300)
 
 # The package of a sanitizer build would need the sanitizer's libraries: only the normal build

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Printing to the real spooler: a private cupsd of Debian's cups package on a socket of its own,
 # a printer whose device is a file, and prints through the program's printing convention.
-#   cups_print_test.sh PRINT_CHECK      (exit status 77: skipped, cups is not installed)
+#   cups_print_test.sh PRINT_CHECK HEADLESS DATA_DIR   (exit status 77: skipped, no cups here)
 set -euo pipefail
 check=$(readlink -f "$1")
+headless=$(readlink -f "$2")
+data=$(readlink -f "$3")
 cupsd=/usr/sbin/cupsd
 for program in "$cupsd" lp lpstat lpadmin cupsdisable cupsenable; do
   if ! command -v "$program" > /dev/null; then
@@ -150,7 +152,32 @@ QXATOMIK_PRN="lp -d labor" "$check" print "nicht gedruckt" > /dev/null && fail "
 cupsenable labor
 [ "$(status "lp -d labor")" = 0 ] || fail "the printer is not ready again"
 
-# 7. Without a running scheduler the printer is not switched on, quickly.
+# 7. The whole program: sodium's data card printed with "d" (sixteen lines, label and value).
+mkdir -p "$scratch/work"
+cp "$data"/{DATEN.DAT,FORMEL.DAT,LEXIKON.TXT,HANDBUCH.DOC} "$scratch/work/"
+chmod u+w "$scratch/work"/*
+rm -f "$output"
+QXATOMIK_PRN="lp -d labor" "$headless" --dir "$scratch/work" > /dev/null 2>&1 <<'SCRIPT' || true
+wait 6000
+click 124 121
+wait 300
+click 124 121
+wait 500
+key d
+wait 2000
+SCRIPT
+for _ in $(seq 100); do
+  [ -f "$output" ] && [ "$(wc -l < "$output")" -ge 16 ] && break
+  sleep 0.1
+done
+[ -f "$output" ] || fail "the card's print did not arrive"
+[ "$(wc -l < "$output")" = 16 ] || fail "the card's print has $(wc -l < "$output") lines, not 16"
+[ "$(head -3 "$output")" = $'Element               : Natrium\r\nSymbol                : Na\r\nOrdnungszahl          : 11\r' ] ||
+  fail "the card's print does not begin with sodium's name, symbol and number: $(head -3 "$output" | od -c | head -5)"
+tail -1 "$output" | grep -q $'^Elektronegativität    : .*\r$' || fail "the card's last line is not the electronegativity in UTF-8"
+[ "$(grep -c $'\r$' "$output")" = 16 ] || fail "not every line of the card ends in CR LF"
+
+# 8. Without a running scheduler the printer is not switched on, quickly.
 stop
 began=$(date +%s)
 [ "$(status "lp -d labor")" = -21 ] || fail "without a scheduler the port is not 'not switched on'"
