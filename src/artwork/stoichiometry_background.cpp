@@ -1,15 +1,12 @@
 // The background artwork of the stoichiometry dialog.
 #include "artwork/stoichiometry_background.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <string>
+#include <array>
+#include <initializer_list>
 #include <string_view>
 
-#include "platform/fonts.h"
 #include "platform/graph.h"
 #include "ui/input.h"
-#include "ui/messages.h"
 
 namespace {
 
@@ -47,51 +44,78 @@ void Panel(int x1, int y1, int x2, int y2)
     SunkenFrame(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
 }
 
-// The ink columns of an 8x8 glyph; a glyph without ink advances 4 pixels.
-struct InkColumns {
-    int first = 8;
-    int last = -1;
-    int Advance() const { return last < first ? 4 : last - first + 2; }
+// The captions are set in the five-pixel button font of the element card, so that "Drucken"
+// keeps clear of the edges of its narrow face (in the 8x8 font it would fill the face from
+// bevel to bevel). Rows 0 to 8 of a glyph; '#' is ink.
+struct ButtonGlyph {
+    char code;
+    std::array<std::string_view, 9> rows;
 };
 
-InkColumns Ink(char c)
+constexpr std::array<ButtonGlyph, 9> ButtonFont = {{
+    {'D', {".....", "####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####.", "....."}},
+    {'K', {".....", "#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#", "....."}},
+    {'O', {".....", ".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###.", "....."}},
+    {'c', {".....", ".....", ".....", ".####", "#....", "#....", "#....", ".####", "....."}},
+    {'e', {".....", ".....", ".....", ".###.", "#...#", "#####", "#....", ".###.", "....."}},
+    {'k', {".....", "#....", "#....", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "....."}},
+    {'n', {".....", ".....", ".....", "####.", "#...#", "#...#", "#...#", "#...#", "....."}},
+    {'r', {".....", ".....", ".....", "#.##.", "##...", "#....", "#....", "#....", "....."}},
+    {'u', {".....", ".....", ".....", "#...#", "#...#", "#...#", "#...#", ".####", "....."}},
+}};
+constexpr int GlyphWidth = 5;
+
+constexpr const ButtonGlyph* GlyphOf(char code)
 {
-    InkColumns ink;
-    for (const std::uint8_t row : Fonts::Glyphs8x8[static_cast<unsigned char>(c)]) {
-        for (int x = 0; x < 8; ++x) {
-            if ((row & (0x80 >> x)) != 0) {
-                ink.first = std::min(ink.first, x);
-                ink.last = std::max(ink.last, x);
+    for (const ButtonGlyph& glyph : ButtonFont) {
+        if (glyph.code == code) {
+            return &glyph;
+        }
+    }
+    return nullptr;
+}
+
+constexpr bool CaptionsHaveGlyphs(std::initializer_list<std::string_view> captions)
+{
+    for (const std::string_view caption : captions) {
+        for (const char c : caption) {
+            if (GlyphOf(c) == nullptr) {
+                return false;
             }
         }
     }
-    return ink;
+    return true;
 }
 
+constexpr std::string_view PrintCaption = "Drucken";
+constexpr std::string_view CloseCaption = "OK";
+static_assert(CaptionsHaveGlyphs({PrintCaption, CloseCaption}));
+
 // The face of a button whose hit rectangle is (x1,y1)-(x2,y2): it fills the bevel frame
-// (x1,y1)-(x2+2,y2+2) that the dialog draws pressed and raised. The caption is set
-// proportionally (each glyph by its ink columns and one blank column), like the captions of
-// the stored pictures; `hotKey` is the index of its underlined letter, or -1.
-void ButtonFace(int x1, int y1, int x2, int y2, std::string_view utf8Caption, int hotKey)
+// (x1,y1)-(x2+2,y2+2) that the dialog draws pressed and raised. The caption is centred, one
+// blank column between glyphs; `hotKey` is the index of its underlined letter, or -1.
+void ButtonFace(int x1, int y1, int x2, int y2, std::string_view caption, int hotKey)
 {
-    const std::string& caption = Text(utf8Caption);
-    int width = -1;
-    for (const char c : caption) {
-        width += Ink(c).Advance();
-    }
+    const int width = static_cast<int>(caption.size()) * (GlyphWidth + 1) - 1;
     Graph::SetFillStyle(Graph::SolidFill, LightGrey);
     Graph::Bar(x1 + 1, y1 + 1, x2 + 1, y2 + 1);
     RaisedFrame(x1, y1, x2 + 2, y2 + 2);
     int x = (x1 + x2 + 2 + 1) / 2 - width / 2;
-    const int textY = (y1 + y2 + 2) / 2 - 4;
-    Graph::SetColor(Black);
+    const int y = (y1 + y2 + 2) / 2 - 4;
     for (std::size_t i = 0; i < caption.size(); ++i) {
-        const InkColumns ink = Ink(caption[i]);
-        Graph::OutTextXY(x - ink.first, textY, caption.substr(i, 1));
-        if (static_cast<int>(i) == hotKey) {
-            Graph::Line(x, textY + 9, x + ink.last - ink.first, textY + 9);
+        const ButtonGlyph& glyph = *GlyphOf(caption[i]);
+        for (int row = 0; row < 9; ++row) {
+            for (int column = 0; column < GlyphWidth; ++column) {
+                if (glyph.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '#') {
+                    Graph::PutPixel(x + column, y + row, Black);
+                }
+            }
         }
-        x += ink.Advance();
+        if (static_cast<int>(i) == hotKey) {
+            Graph::SetColor(Black);
+            Graph::Line(x, y + 10, x + GlyphWidth - 1, y + 10);
+        }
+        x += GlyphWidth + 1;
     }
 }
 
@@ -111,7 +135,7 @@ void DrawStoichiometryBackground()
     // Behind the field panel (220,270)-(525,340) and the input fields reaching x 526.
     Panel(209, 259, 535, 343);
     // The two buttons.
-    ButtonFace(207, 349, 262, 371, "Drucken", 0);
-    ButtonFace(499, 349, 531, 371, "OK", -1);
+    ButtonFace(207, 349, 262, 371, PrintCaption, 0);
+    ButtonFace(499, 349, 531, 371, CloseCaption, -1);
     ShowMouse();
 }

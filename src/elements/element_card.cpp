@@ -279,6 +279,10 @@ void ElementCard()
     for (int k = 1; k <= CardFields; ++k) {
         DrawText(0, LabelX, RowY(k), CardLabel(k));
     }
+    // Mended: the card waits for the release of the click that opened it (the second click on a
+    // cell), so that a cell lying under one of its buttons, such as Nd under "Drucken", does not
+    // also press that button.
+    WaitForMouseRelease();
     // The dialog loop.
     while (!shell.CloseRequest) {
         // 1. Keys.
@@ -315,7 +319,9 @@ void ElementCard()
     card.ElementsChanged = false;
     shell.CloseRequest = false;
     RestoreScreenRect(210, 130);
-    // 5. The element last shown becomes the current one; the cursor redraw moves the highlight.
+    // 5. The element last shown becomes the current one. By design the highlight and the name
+    //    strip move only at the main screen's next cursor redraw (after a cursor key or a click
+    //    on a cell); until then they show the element the card was opened from.
     shell.CurrentElement = Entry(shell.CursorCell).AtomicNumber;
     shell.CursorCell = openedAt;
 }

@@ -1,0 +1,248 @@
+// The element card and the Bohr model reached from the main screen, as a user meets them in the
+// whole program with the delivered element file.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "support/scenario.h"
+
+namespace {
+
+constexpr int RecordSize = 232;
+constexpr int Yellow = 14;
+constexpr int Red = 4;
+
+struct Rect {
+    int x1, y1, x2, y2;
+};
+
+class ElementScenario : public Scenario {
+protected:
+    void SetUp() override
+    {
+        Scenario::SetUp();
+        if (!CopyDelivered("DATEN.DAT")) {
+            GTEST_SKIP() << "DATEN.DAT has not been built";
+        }
+        delivered_ = ReadFile("DATEN.DAT");
+    }
+
+    // The mouse hit rectangle of the cell of atomic number `z`, from the delivered file.
+    Rect Cell(int z) const
+    {
+        for (std::size_t at = 0; at + RecordSize <= delivered_.size(); at += RecordSize) {
+            if (static_cast<unsigned char>(delivered_[at + 19]) == z) {
+                const auto word = [&](std::size_t offset) {
+                    return static_cast<std::int16_t>(static_cast<unsigned char>(delivered_[at + offset]) |
+                                                     static_cast<unsigned char>(delivered_[at + offset + 1]) << 8);
+                };
+                const int x = word(228);
+                const int y = word(230);
+                return {x + 1, y + 1, x + 29, y + 40};
+            }
+        }
+        return {0, 0, -1, -1};
+    }
+
+    std::string CardValue(int row, int count) const { return Read(412, 160 + 10 * row, count); }
+    std::string Status(int count) const { return Read(110, 466, count); }
+    bool AnyRed(int x1, int y1, int x2, int y2) const
+    {
+        for (int y = y1; y <= y2; ++y) {
+            for (int x = x1; x <= x2; ++x) {
+                if (Pixel(x, y) == Red) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    std::string delivered_;
+};
+
+TEST_F(ElementScenario, AnEditOfTheAtomicMassIsSavedOnClosingAndTheMainScreenComesBack)
+{
+    Start();
+    // The input field's bar reaches two pixels above and left of the status line; the screen
+    // above it and the status line itself are compared.
+    const Region screen = Capture(0, 0, 639, 463);
+    const Region statusLine = Capture(110, 466, 630, 476);
+    Key("Enter");
+    Wait(300);
+    EXPECT_EQ(CardValue(1, 11), "Wasserstoff");
+    Key("Down");
+    Key("Down");
+    Key("Down");
+    EXPECT_TRUE(AnyRed(412, 200, 460, 207));  // row 4 highlighted
+    Type("ä");
+    Wait(600);
+    EXPECT_EQ(Status(5), "1,008");  // the field starts from the present text
+    Type("1.5");
+    Key("Enter");
+    Wait(100);
+    EXPECT_EQ(CardValue(4, 5), "1.5  ");
+    EXPECT_EQ(ReadFile("DATEN.DAT"), delivered_);  // only the table holds the edit so far
+    Key("Enter");
+    Wait(800);
+    EXPECT_EQ(Read(288, 210, 22), "Daten wurden geändert.");
+    EXPECT_EQ(Read(328, 225, 12), "Abspeichern?");
+    Type("j");
+    Wait(1500);
+    const std::string saved = ReadFile("DATEN.DAT");
+    ASSERT_EQ(saved.size(), 23896u);
+    EXPECT_EQ(saved.substr(20, 4), "\x03" "1.5");
+    // Every other record and field is written back as it was.
+    EXPECT_EQ(saved.substr(0, 20), delivered_.substr(0, 20));
+    EXPECT_EQ(saved.substr(36), delivered_.substr(36));
+    const Region screenAfter = Capture(0, 0, 639, 463);
+    EXPECT_EQ(screenAfter, screen) << Differences(screenAfter, screen);
+    EXPECT_EQ(Capture(110, 466, 630, 476), statusLine);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(ElementScenario, ClosingAfterBrowsingMakesTheLastElementShownTheCurrentOne)
+{
+    Start();
+    const Rect sodium = Cell(11);
+    ASSERT_LE(sodium.x1, sodium.x2);
+    Click(sodium.x1 + 10, sodium.y1 + 10);  // selects
+    Wait(200);
+    EXPECT_EQ(Read(5, 467, 7), "Natrium");
+    Click(sodium.x1 + 10, sodium.y1 + 10);  // opens the card
+    Wait(300);
+    EXPECT_EQ(CardValue(1, 7), "Natrium");
+    Key("Right");
+    Wait(300);
+    EXPECT_EQ(CardValue(1, 9), "Magnesium");
+    Key("Enter");
+    Wait(800);  // nothing was edited: no question
+    // By design the highlight and the name strip follow at the next cursor redraw; the current
+    // element is magnesium at once, as the Bohr model shows.
+    EXPECT_EQ(Read(5, 467, 7), "Natrium");
+    Type("e");
+    Wait(300);
+    EXPECT_EQ(Read(235, 125, 9), "Magnesium");
+    Key("Enter");
+    Wait(800);
+    Key("Right");
+    Wait(200);
+    EXPECT_EQ(Read(5, 467, 9), "Aluminium");
+    EXPECT_EQ(ReadFile("DATEN.DAT"), delivered_);
+}
+
+// The lanthanide cells lie under the card's row of buttons. The click that opens the card is
+// still held when the card starts; it must not press the button under it too.
+TEST_F(ElementScenario, ASecondClickOnACellUnderTheCardsButtonsOpensOnlyTheCard)
+{
+    struct Case {
+        int z;
+        Rect button;
+        const char* name;
+    };
+    const std::array<Case, 5> cases = {{
+        {59, {218, 337, 264, 359}, "Praseodym"},  // "Suchen" would ask for a term
+        {61, {268, 337, 321, 359}, "Promethium"},  // "Drucken" would print the card
+        {63, {325, 337, 372, 359}, "Europium"},  // "Ändern" would refuse row 1 with a message
+        {67, {442, 337, 468, 359}, "Holmium"},  // the left arrow would step back
+        {69, {503, 337, 535, 359}, "Thulium"},  // "OK" would close the card again
+    }};
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect cell = Cell(c.z);
+        const Rect both = {std::max(cell.x1, c.button.x1), std::max(cell.y1, c.button.y1),
+                           std::min(cell.x2, c.button.x2), std::min(cell.y2, c.button.y2)};
+        ASSERT_LE(both.x1, both.x2);
+        ASSERT_LE(both.y1, both.y2);
+        const int x = (both.x1 + both.x2) / 2;
+        const int y = (both.y1 + both.y2) / 2;
+        Click(x, y);
+        Wait(200);
+        Click(x, y);
+        Wait(1000);
+        EXPECT_EQ(CardValue(1, static_cast<int>(std::string(c.name).size())), c.name);
+        EXPECT_EQ(Status(9), "         ");
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "PRN.TXT"));
+        Key("Enter");
+        Wait(800);
+    }
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(ElementScenario, TheCardLetsTheScreenBlankAfterAMinuteSinceTheLastKey)
+{
+    Start();
+    Key("Enter");
+    Wait(50000);
+    Key("Down");  // a key restarts the idle time
+    Wait(30000);
+    EXPECT_TRUE(DisplayOn());
+    Wait(31000);
+    EXPECT_FALSE(DisplayOn());
+    Key("Enter");  // wakes the screen and is used up
+    Wait(300);
+    EXPECT_TRUE(DisplayOn());
+    EXPECT_EQ(CardValue(1, 11), "Wasserstoff");
+    EXPECT_TRUE(AnyRed(412, 180, 420, 187));  // row 2 still highlighted
+    Key("Enter");
+    Wait(800);
+    EXPECT_EQ(Read(5, 467, 11), "Wasserstoff");
+}
+
+TEST_F(ElementScenario, TheBohrModelShowsTheSelectedElementAndLeavesTheMainScreenAsItWas)
+{
+    Start();
+    for (int i = 0; i < 5; ++i) {
+        Key("Right");
+    }
+    Wait(200);
+    EXPECT_EQ(Read(5, 467, 11), "Kohlenstoff");
+    const Region before = Capture(0, 0, 639, 479);
+    Type("e");
+    Wait(300);
+    EXPECT_EQ(Read(235, 125, 11), "Kohlenstoff");
+    // Two electrons on the first shell, four on the second, each last one at 360 degrees.
+    for (const auto& [x, y] : {std::array<int, 2>{350, 250}, {390, 250}, {370, 290}, {330, 250}, {370, 210}, {410, 250}}) {
+        EXPECT_EQ(Pixel(x, y), Yellow) << x << "," << y;
+    }
+    EXPECT_EQ(Pixel(370, 250), Red);
+    Key("Right");
+    Wait(500);
+    EXPECT_EQ(Read(235, 125, 10), "Stickstoff");
+    Wait(61000);
+    EXPECT_FALSE(DisplayOn());  // the model lets the screen blank
+    Key("Enter");                // the waking key is used up
+    Wait(300);
+    EXPECT_TRUE(DisplayOn());
+    EXPECT_EQ(Read(235, 125, 10), "Stickstoff");
+    Key("Enter");
+    Wait(800);
+    // Stepping inside the model does not change the selected element.
+    const Region after = Capture(0, 0, 639, 479);
+    EXPECT_EQ(after, before) << Differences(after, before);
+}
+
+TEST_F(ElementScenario, TheBohrModelRunsByMouseFromItsMainButton)
+{
+    Start();
+    const Region before = Capture(0, 0, 639, 479);
+    Click(50, 255);  // "Elektronen"
+    Wait(300);
+    EXPECT_EQ(Read(235, 125, 11), "Wasserstoff");
+    EXPECT_EQ(Pixel(390, 250), Yellow);
+    Click(240, 398);  // previous: from hydrogen round to lawrencium
+    Wait(500);
+    EXPECT_EQ(Read(235, 125, 10), "Lawrencium");
+    Click(270, 398);
+    Wait(500);
+    EXPECT_EQ(Read(235, 125, 11), "Wasserstoff");
+    Click(490, 398);  // close
+    Wait(800);
+    const Region after = Capture(0, 0, 639, 479);
+    EXPECT_EQ(after, before) << Differences(after, before);
+}
+
+}  // namespace
