@@ -39,6 +39,8 @@ struct IdleTimerState {
 IdleTimerState& IdleTimer();
 void ResetIdleTimer();
 /// Seconds since the last `ResetIdleTimer`, to within a tick; keeps counting across midnight.
+/// A double rather than a `Real6`: the quotient of whole counts rounds the same either way for
+/// every threshold the loops compare it with (0.5, 1, 5 and 60 seconds).
 double IdleSeconds();
 /// `ResetIdleTimer`, then a pause of `ms` milliseconds (none for 0 or less).
 void WaitMs(int ms);
