@@ -144,31 +144,32 @@ std::vector<std::string> PlainLocaleEnvironment()
 
 struct ChildRun {
     bool started = false;
-    bool finished = false;  // ended by itself within the time
+    bool finished = false;  // ended by itself within the time, having taken all its input
     int exitStatus = -1;    // its exit status when it ended normally
     std::string output;     // what it wrote to standard output, when asked for
 };
 
-/// Runs `arguments` without a shell, feeds it `input`, collects its standard output when
-/// `captureOutput` (else it goes to /dev/null, as does standard error when `quiet`), and kills
-/// it when it is not done after `timeoutMs`. Never blocks longer than that.
-ChildRun RunChild(const std::vector<std::string>& arguments, const std::string& input, bool captureOutput, bool quiet,
-                  int timeoutMs, const std::vector<std::string>* environment)
+/// A started child and our ends of its pipes (-1 once closed).
+struct Child {
+    pid_t pid = 0;
+    int inputFd = -1;
+    int outputFd = -1;
+};
+
+/// Starts `arguments` without a shell: standard input from a pipe, standard output to a pipe
+/// when `captureOutput` (else /dev/null), standard error to /dev/null when `quiet`.
+bool SpawnChild(const std::vector<std::string>& arguments, bool captureOutput, bool quiet,
+                const std::vector<std::string>* environment, Child& child)
 {
-    ChildRun run;
-    if (arguments.empty()) {
-        return run;
-    }
-    std::signal(SIGPIPE, SIG_IGN);
     int inputFds[2] = {-1, -1};
     int outputFds[2] = {-1, -1};
     if (pipe2(inputFds, O_CLOEXEC) != 0) {
-        return run;
+        return false;
     }
     if (captureOutput && pipe2(outputFds, O_CLOEXEC) != 0) {
         close(inputFds[0]);
         close(inputFds[1]);
-        return run;
+        return false;
     }
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     posix_spawn_file_actions_t actions;
@@ -194,8 +195,7 @@ ChildRun RunChild(const std::vector<std::string>& arguments, const std::string& 
         }
         envp.push_back(nullptr);
     }
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(),
+    const int spawned = posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(),
                                      environment != nullptr ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     close(inputFds[0]);
@@ -210,87 +210,113 @@ ChildRun RunChild(const std::vector<std::string>& arguments, const std::string& 
         if (captureOutput) {
             close(outputFds[0]);
         }
-        return run;
+        return false;
     }
-    run.started = true;
+    child.inputFd = inputFds[1];
+    child.outputFd = captureOutput ? outputFds[0] : -1;
+    fcntl(child.inputFd, F_SETFL, fcntl(child.inputFd, F_GETFL) | O_NONBLOCK);
+    return true;
+}
 
-    // Feed the input and read the output until both are done or the time is up.
-    int writeFd = inputFds[1];
-    int readFd = captureOutput ? outputFds[0] : -1;
-    fcntl(writeFd, F_SETFL, fcntl(writeFd, F_GETFL) | O_NONBLOCK);
-    if (input.empty()) {
-        close(writeFd);
-        writeFd = -1;
+void CloseFd(int& fd)
+{
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
     }
+}
+
+/// Feeds the child `input` and collects its output until both are done or `deadline` passes.
+/// Returns whether all the input was taken; false as well when the time ran out.
+bool ExchangeWithChild(Child& child, const std::string& input, std::int64_t deadline, std::string& output, bool& timedOut)
+{
     std::size_t written = 0;
-    const std::int64_t deadline = MonotonicMs() + timeoutMs;
-    bool timedOut = false;
-    while (writeFd >= 0 || readFd >= 0) {
+    if (input.empty()) {
+        CloseFd(child.inputFd);
+    }
+    while (child.inputFd >= 0 || child.outputFd >= 0) {
         const std::int64_t left = deadline - MonotonicMs();
         if (left <= 0) {
             timedOut = true;
             break;
         }
-        // Slot 0 is the child's input, slot 1 its output; a closed one is left out (fd -1).
-        pollfd fds[2] = {{writeFd, POLLOUT, 0}, {readFd, POLLIN, 0}};
+        // Slot 0 is the child's input, slot 1 its output; a closed one (fd -1) is left out.
+        pollfd fds[2] = {{child.inputFd, POLLOUT, 0}, {child.outputFd, POLLIN, 0}};
         const int ready = poll(fds, 2, static_cast<int>(left));
         if (ready < 0 && errno != EINTR) {
             break;
         }
-        if (writeFd >= 0 && fds[0].revents != 0) {
-            const ssize_t n = write(writeFd, input.data() + written, input.size() - written);
+        if (child.inputFd >= 0 && fds[0].revents != 0) {
+            const ssize_t n = write(child.inputFd, input.data() + written, input.size() - written);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
             if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
-                close(writeFd);  // done, or the child went away before it took everything
-                writeFd = -1;
+                CloseFd(child.inputFd);  // done, or the child went away before it took everything
             }
         }
-        if (readFd >= 0 && fds[1].revents != 0) {
+        if (child.outputFd >= 0 && fds[1].revents != 0) {
             char buffer[4096];
-            const ssize_t n = read(readFd, buffer, sizeof buffer);
+            const ssize_t n = read(child.outputFd, buffer, sizeof buffer);
             if (n > 0) {
-                run.output.append(buffer, static_cast<std::size_t>(n));
+                output.append(buffer, static_cast<std::size_t>(n));
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                close(readFd);
-                readFd = -1;
+                CloseFd(child.outputFd);
             }
         }
     }
-    if (writeFd >= 0) {
-        close(writeFd);
-    }
-    if (readFd >= 0) {
-        close(readFd);
-    }
-    const bool allWritten = written == input.size();
+    CloseFd(child.inputFd);
+    CloseFd(child.outputFd);
+    return written == input.size();
+}
 
-    // Wait for its end, still within the time.
+/// Waits for the child's end until `deadline`, then kills it. Returns its exit status, or -1
+/// when it was killed or did not end normally.
+int ReapChild(const Child& child, std::int64_t deadline, bool timedOut)
+{
     int status = 0;
-    pid_t ended = 0;
     while (!timedOut) {
-        ended = waitpid(child, &status, WNOHANG);
-        if (ended == child || (ended < 0 && errno != EINTR)) {
-            break;
+        const pid_t ended = waitpid(child.pid, &status, WNOHANG);
+        if (ended == child.pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        if (MonotonicMs() >= deadline) {
-            timedOut = true;
-            break;
+        if (ended < 0 && errno != EINTR) {
+            return -1;
         }
+        timedOut = MonotonicMs() >= deadline;
         const timespec pause {0, 5 * 1000000};
         nanosleep(&pause, nullptr);
     }
-    if (timedOut) {
-        kill(child, SIGKILL);
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+    kill(child.pid, SIGKILL);
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+}
+
+/// Runs `arguments` without a shell, feeds it `input`, collects its standard output when
+/// `captureOutput` (else it goes to /dev/null, as does standard error when `quiet`), and kills
+/// it when it is not done after `timeoutMs`. Never blocks longer than that.
+ChildRun RunChild(const std::vector<std::string>& arguments, const std::string& input, bool captureOutput, bool quiet,
+                  int timeoutMs, const std::vector<std::string>* environment)
+{
+    ChildRun run;
+    if (arguments.empty()) {
         return run;
     }
-    if (ended == child && WIFEXITED(status)) {
-        run.finished = allWritten;
-        run.exitStatus = WEXITSTATUS(status);
+    std::signal(SIGPIPE, SIG_IGN);
+    // 1. Start it.
+    Child child;
+    if (!SpawnChild(arguments, captureOutput, quiet, environment, child)) {
+        return run;
     }
+    run.started = true;
+    // 2. Give it its input and take its output.
+    const std::int64_t deadline = MonotonicMs() + timeoutMs;
+    bool timedOut = false;
+    const bool allTaken = ExchangeWithChild(child, input, deadline, run.output, timedOut);
+    // 3. Its end, or its kill when the time is up.
+    run.exitStatus = ReapChild(child, deadline, timedOut);
+    run.finished = allTaken && run.exitStatus >= 0;
     return run;
 }
 
