@@ -8,6 +8,9 @@ skip() { echo "SKIP: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 command -v dpkg > /dev/null && command -v dpkg-deb > /dev/null || skip "dpkg is missing"
 command -v cpack > /dev/null || skip "cpack is missing"
+# CPack finds the package's library dependencies with these two.
+command -v file > /dev/null || skip "file is missing (Debian package file)"
+command -v dpkg-shlibdeps > /dev/null || skip "dpkg-shlibdeps is missing (Debian package dpkg-dev)"
 # One package test at a time on this machine (other build folders run it too).
 exec 9> /tmp/qx-atomik-package-test.lock
 flock 9
