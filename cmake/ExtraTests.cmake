@@ -33,3 +33,6 @@ if(NOT QX_SANITIZE)
   set_tests_properties(install.debian_package PROPERTIES
                        LABELS "install;slow" SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+# The fuzz targets and the replay of their stored corpora.
+include(cmake/Fuzz.cmake)

@@ -92,7 +92,11 @@ std::string ReadText(int x, int y, int count)
 {
     std::string cp437;
     for (int i = 0; i < count; ++i) {
-        cp437 += static_cast<char>(RecogniseCell(x + 8 * i, y));
+        // Mended: a cell wholly off the screen reads as a blank, and coordinates from a script
+        // near the ends of the integer range cannot overflow on the way.
+        const std::int64_t cellX = std::int64_t{x} + 8LL * i;
+        const bool offScreen = cellX <= -8 || cellX >= Platform::Screen::Width || y <= -8 || y >= Platform::Screen::Height;
+        cp437 += static_cast<char>(offScreen ? ' ' : RecogniseCell(static_cast<int>(cellX), y));
     }
     return Cp437::ToUtf8(cp437);
 }

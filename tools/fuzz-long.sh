@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# The long fuzz run: every target for a million executions (or $1), all at once, with clang.
+exec "$(dirname "$0")/fuzz-run.sh" runs "${1:-1000000}"

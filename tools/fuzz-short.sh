@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# The short fuzz run of ./test: every target for 20 seconds (or $1), all at once, with clang.
+exec "$(dirname "$0")/fuzz-run.sh" time "${1:-20}"
