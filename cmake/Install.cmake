@@ -18,6 +18,10 @@ set(QX_INSTALL_STAGE ${CMAKE_BINARY_DIR}/install-files)
 file(MAKE_DIRECTORY ${QX_INSTALL_STAGE})
 
 # --- Programs -------------------------------------------------------------------------------
+# Linked with all symbols bound at the start, as Debian's hardening has installed programs.
+foreach(program qx-atomik qx-atomik-headless)
+  target_link_options(${program} PRIVATE -Wl,-z,relro,-z,now)
+endforeach()
 install(TARGETS qx-atomik qx-atomik-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${QX_DESKTOP_SOURCES}/qx-atomik-start DESTINATION ${CMAKE_INSTALL_BINDIR})
 
