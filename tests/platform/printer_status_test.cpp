@@ -1,6 +1,7 @@
 // The printer port status as the program sees it, following the real state of the PRN target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/printer.h"
 #include "platform/emulated_pc.h"
+#include "platform/printer.h"
+#include "support/scenario.h"
 #include "ui/status_line.h"
 
 namespace {
@@ -212,6 +214,67 @@ TEST_F(PrinterStatus, AFullDiskIsAPrinterOutOfPaper)
         GTEST_SKIP() << "no private tmpfs can be mounted here";
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << "expected status -22 and the job's code 159 on a full disk";
+}
+
+// The user's view: sodium's data card printed with "d" while the spooler is not ready shows
+// the reason in red on the status line for a second, and no job reaches the spooler.
+class SpoolerScenario : public Scenario {
+protected:
+    void SetUp() override
+    {
+        Scenario::SetUp();
+        bin = Folder() / "bin";
+        fs::create_directory(bin);
+        WriteFile("bin/lp", "#!/bin/sh\n/bin/cat > '" + (Folder() / "job.txt").string() + "'\n");
+        fs::permissions(bin / "lp", fs::perms::owner_all);
+        path.Set(bin.c_str());
+    }
+
+    /// An lpstat that always gives `answer`.
+    void Lpstat(const std::string& answer)
+    {
+        WriteFile("answer", answer);
+        WriteFile("bin/lpstat", "#!/bin/sh\n/bin/cat '" + (Folder() / "answer").string() + "'\n");
+        fs::permissions(bin / "lpstat", fs::perms::owner_all);
+    }
+
+    fs::path bin;
+    ScopedVariable path {"PATH", nullptr};
+};
+
+TEST_F(SpoolerScenario, PrintingTheCardToASpoolerThatIsNotReadyShowsWhy)
+{
+    struct Case {
+        const char* answer;
+        const char* message;
+    };
+    constexpr Case cases[] = {
+        {"scheduler is running\nno system default destination\n"
+         "printer labor disabled since Mon 01 Jan 2024 10:00:00 -\n\tPaused\n"
+         "labor accepting requests since Mon 01 Jan 2024 10:00:00\n",
+         "Drucker ist Offline!"},
+        {"scheduler is not running\n", "Drucker ist nicht eingeschaltet!"},
+    };
+    setenv("QXATOMIK_PRN", "lp -d labor", 1);
+    Start();
+    Click(124, 121);  // sodium's cell: selected
+    Wait(300);
+    Click(124, 121);  // and again: its data card
+    Wait(500);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Lpstat(c.answer);
+        Type("d");
+        Wait(700);  // the button's pause, then the message
+        const std::string message(c.message);
+        EXPECT_EQ(Read(110, 466, static_cast<int>(message.size())), message);
+        const Region line = Capture(110, 466, 630, 476);
+        EXPECT_GT(std::count(line.pixels.begin(), line.pixels.end(), std::uint8_t {4}), 0) << "the message is not red";
+        Wait(1200);
+        EXPECT_EQ(Read(110, 466, static_cast<int>(message.size())), std::string(message.size(), ' '));
+    }
+    EXPECT_FALSE(fs::exists(Folder() / "job.txt")) << "a job reached the spooler";
+    EXPECT_TRUE(Running());
 }
 
 }  // namespace
