@@ -368,14 +368,11 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 std::uint8_t SpoolerStatusBits(const PrinterTarget& target)
 {
     // 1. No spooler program: the printer is not switched on.
-    const std::string spooler = FindInPath(target.arguments.front());
-    if (spooler.empty()) {
+    if (FindInPath(target.arguments.front()).empty()) {
         return SwitchedOffBits;
     }
-    // 2. Without lpstat beside it there is nothing more to know cheaply; the job will tell.
-    const std::string lpstat =
-        target.arguments.front().find('/') != std::string::npos ? FindInPath(DirectoryOf(spooler) + "/lpstat")
-                                                                : FindInPath("lpstat");
+    // 2. Without lpstat there is nothing more to know cheaply; the job will tell.
+    const std::string lpstat = FindInPath("lpstat");
     if (lpstat.empty()) {
         return ReadyBits;
     }
