@@ -124,7 +124,14 @@ void ClrEol()
 bool KeyPressed()
 {
     Platform::InputPoll();
-    return !Platform::TheMachine().keyboardBuffer.empty();
+    auto& machine = Platform::TheMachine();
+    if (machine.keyboardBuffer.empty()) {
+        return false;
+    }
+    // A key waits for the program, which is about to act on it: its polling until then counts
+    // as busy, not as spinning, so it does not sleep on the way to the key.
+    machine.emptyPolls = 0;
+    return true;
 }
 
 std::uint8_t ReadKey()
@@ -137,6 +144,8 @@ std::uint8_t ReadKey()
     }
     const std::uint8_t code = buffer.front();
     buffer.pop_front();
+    // The program acts on the key now: its polling counts as busy, not as spinning, from here.
+    Platform::TheMachine().emptyPolls = 0;
     if (code == Key::CtrlC && state.checkBreak) {
         Platform::ExitProgram(0);
     }

@@ -16,7 +16,9 @@ Host* host = nullptr;
 // After this many input queries in a row that found nothing new, the caller is spinning.
 constexpr int SpinningPolls = 64;
 // The longer nothing happens, the longer each sleep, up to a quarter of a second; any input
-// wakes the sleeper at once, so this costs no latency.
+// wakes the sleeper at once. The sleeps grow by an eighth each: a pass of the main loop asks
+// for the mouse over a hundred times, so the pass that reads a key sleeps once or twice before
+// it draws the answer, and those sleeps must stay short (doubling made them 2 + 4 + 8 ms).
 constexpr std::int64_t FirstSleepMicros = 2000;
 constexpr std::int64_t LongestSleepMicros = 250000;
 std::int64_t idleSleepMicros = FirstSleepMicros;
@@ -77,7 +79,7 @@ void InputPoll()
     if (++machine.emptyPolls >= SpinningPolls) {
         machine.emptyPolls = 0;
         host->WaitForInput(idleSleepMicros);
-        idleSleepMicros = std::min(idleSleepMicros * 2, LongestSleepMicros);
+        idleSleepMicros = std::min(idleSleepMicros + idleSleepMicros / 8, LongestSleepMicros);
         host->PumpInput();
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -105,6 +106,35 @@ void ProbePresent(const Platform::Screen& screen)
     }
 }
 
+// What the window shows, so that a frame rewrites only the lines whose picture changed.
+struct ShownPicture {
+    const SDL_Surface* surface = nullptr;
+    int width = 0;
+    int height = 0;
+    int sourceHeight = 0;
+    int destX = 0;
+    int destY = 0;
+    int destWidth = 0;
+    int destHeight = 0;
+    bool whole = true;  // the next frame writes the whole window
+    std::array<std::uint64_t, Platform::Screen::Height> rowHashes{};
+};
+
+ShownPicture shown;
+
+// A 64-bit hash of one rendered line of 640 colour numbers.
+std::uint64_t RowHash(const std::uint8_t* row)
+{
+    std::uint64_t hash = 0x243F6A8885A308D3ULL;
+    for (int i = 0; i < Platform::Screen::Width; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + i, sizeof word);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
 int ChooseScale()
 {
     SDL_Rect usable{};
@@ -194,6 +224,7 @@ void SdlHost::ToggleFullscreen()
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     dirty_ = true;
+    shown.whole = true;
 }
 
 void SdlHost::HandleEvents()
@@ -213,6 +244,7 @@ void SdlHost::HandleEvents()
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_RESIZED) {
                 dirty_ = true;
+                shown.whole = true;
             }
             break;
         case SDL_KEYDOWN: {
@@ -351,6 +383,32 @@ void SdlHost::Present()
     }
     const Platform::Screen& screen = Platform::TheMachine().screen;
     UpdateLayout(surface->w, surface->h, screen.mode == Platform::VideoMode::Graphics);
+    if (surface->format->BytesPerPixel != 4) {
+        return;
+    }
+    const int sourceWidth = Platform::Screen::Width;
+    const int sourceHeight = Platform::RenderedHeight(screen);
+    // 1. The whole window is written after it changed size or was uncovered, or when the
+    //    picture's layout changed; otherwise only the lines whose picture changed.
+    ShownPicture& last = shown;
+    const bool whole = last.whole || last.surface != surface || last.width != surface->w || last.height != surface->h ||
+                       last.sourceHeight != sourceHeight || last.destX != destX_ || last.destY != destY_ ||
+                       last.destWidth != destWidth_ || last.destHeight != destHeight_;
+    last = ShownPicture{surface, surface->w, surface->h, sourceHeight, destX_, destY_, destWidth_, destHeight_, false, last.rowHashes};
+    // 2. Each line of the picture rendered once; a line whose hash is unchanged is left as shown.
+    static std::vector<std::uint8_t> changed;
+    changed.assign(static_cast<std::size_t>(sourceHeight), whole ? 1 : 0);
+    std::array<std::uint8_t, Platform::Screen::Width> source{};
+    for (int y = 0; y < sourceHeight; ++y) {
+        Platform::RenderScreenRow(screen, y, source.data());
+        const std::uint64_t hash = RowHash(source.data());
+        if (hash != last.rowHashes[static_cast<std::size_t>(y)]) {
+            last.rowHashes[static_cast<std::size_t>(y)] = hash;
+            changed[static_cast<std::size_t>(y)] = 1;
+        }
+    }
+    // 3. Nearest neighbour into the surface, line by line: each surface row and column picks
+    //    its source pixel; the rows written are handed to the window as runs.
     SDL_LockSurface(surface);
     const SDL_PixelFormat* format = surface->format;
     std::uint32_t mapped[16];
@@ -360,29 +418,31 @@ void SdlHost::Present()
     }
     const std::uint32_t black = SDL_MapRGB(format, 0, 0, 0);
     auto* base = static_cast<std::uint8_t*>(surface->pixels);
-    // Nearest neighbour: each surface row and column picks its source pixel. The picture is
-    // rendered one source line at a time, straight into the surface: no copy of the whole screen.
-    const int sourceWidth = Platform::Screen::Width;
-    const int sourceHeight = Platform::RenderedHeight(screen);
     static std::vector<int> sourceColumn;
     sourceColumn.resize(static_cast<std::size_t>(destWidth_));
     for (int x = 0; x < destWidth_; ++x) {
         sourceColumn[static_cast<std::size_t>(x)] = x * sourceWidth / destWidth_;
     }
-    std::array<std::uint8_t, Platform::Screen::Width> source{};
+    static std::vector<SDL_Rect> runs;
+    runs.clear();
     int sourceShown = -1;
-    const bool fourBytes = format->BytesPerPixel == 4;
     for (int y = 0; y < surface->h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch);
         const int inside = y - destY_;
-        if (!fourBytes) {
-            break;
+        const bool border = inside < 0 || inside >= destHeight_;
+        const int sourceY = border ? -1 : inside * sourceHeight / destHeight_;
+        if (!whole && (border || changed[static_cast<std::size_t>(sourceY)] == 0)) {
+            continue;
         }
-        if (inside < 0 || inside >= destHeight_) {
+        if (!runs.empty() && runs.back().y + runs.back().h == y) {
+            ++runs.back().h;
+        } else {
+            runs.push_back(SDL_Rect{0, y, surface->w, 1});
+        }
+        if (border) {
             std::fill(row, row + surface->w, black);
             continue;
         }
-        const int sourceY = inside * sourceHeight / destHeight_;
         if (sourceY != sourceShown) {
             Platform::RenderScreenRow(screen, sourceY, source.data());
             sourceShown = sourceY;
@@ -394,7 +454,11 @@ void SdlHost::Present()
         std::fill(row + destX_ + destWidth_, row + surface->w, black);
     }
     SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(window_);
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!runs.empty()) {
+        SDL_UpdateWindowSurfaceRects(window_, runs.data(), static_cast<int>(runs.size()));
+    }
     ProbePresent(screen);
 }
 
