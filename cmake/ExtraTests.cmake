@@ -34,5 +34,10 @@ if(NOT QX_SANITIZE)
                        LABELS "install;slow" SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
 
+# The reliability tests run the whole program on the delivered data files (the monkey).
+if(TARGET qx_tests_reliability AND TARGET delivered-files)
+  add_dependencies(qx_tests_reliability delivered-files)
+endif()
+
 # The fuzz targets and the replay of their stored corpora.
 include(cmake/Fuzz.cmake)
