@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev console-data)
 if [ "${1:-run}" = test ]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-periodictable)
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-periodictable cups-daemon cups-client lintian file desktop-file-utils optipng)
 fi
 missing=()
 for package in "${packages[@]}"; do
