@@ -102,6 +102,10 @@ int AppendToFile(const std::string& path, const std::string& text)
     if (fd < 0) {
         return ErrnoToDos(errno);
     }
+    // Mended: only a printer file on a full disk is out of paper; a device that takes nothing
+    // more (such as /dev/full) has a write fault.
+    struct stat info {};
+    const bool regularFile = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     std::size_t done = 0;
     int code = 0;
     while (done < text.size()) {
@@ -110,7 +114,7 @@ int AppendToFile(const std::string& path, const std::string& text)
             continue;
         }
         if (n <= 0) {
-            code = n < 0 ? WriteFaultToDos(errno) : 160;
+            code = n < 0 && regularFile ? WriteFaultToDos(errno) : 160;
             break;
         }
         done += static_cast<std::size_t>(n);

@@ -1,0 +1,137 @@
+// Printing never hangs or kills the program: a spooler that exits at once, one that closes its
+// input without reading a byte, and a device that takes nothing are each reported as code 160
+// on the status line by `PrintLines`, and the next print goes out as usual.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/exit_chain.h"
+#include "platform/graph.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/script.h"
+#include "reliability/save_support.h"
+#include "ui/status_line.h"
+
+namespace Reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DeviceFault = "Fehler beim Schreiben auf Peripheriegerät!";
+
+class Printing : public WorkingFolder {
+protected:
+    void SetUp() override
+    {
+        WorkingFolder::SetUp();
+        const char* path = std::getenv("PATH");
+        path_ = path != nullptr ? std::optional<std::string>(path) : std::nullopt;
+        fs::create_directory(Folder() / "bin");
+        // As the program starts: whatever the printer code does about SIGPIPE, it does itself.
+        std::signal(SIGPIPE, SIG_DFL);
+    }
+    void TearDown() override
+    {
+        if (path_) {
+            setenv("PATH", path_->c_str(), 1);
+        }
+        WorkingFolder::TearDown();
+    }
+
+    // A spooler standing in for lp, alone on the PATH (no lpstat beside it to ask a scheduler).
+    void FakeSpooler(const std::string& body) const
+    {
+        const fs::path program = Folder() / "bin" / "lp";
+        std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(program, fs::perms::owner_all);
+        setenv("PATH", (Folder() / "bin").c_str(), 1);
+    }
+
+    struct Printed {
+        bool done = false;
+        int code = -1;
+        std::string statusLine;  // read half-way through the message's second
+        bool lineClearedAfterwards = false;
+    };
+
+    // `PrintLines` as a dialog calls it, on the scripted host in graphics.
+    static Printed Print(const std::vector<std::string>& lines)
+    {
+        static const std::vector<std::string>* toPrint = nullptr;
+        static Printed printed;
+        toPrint = &lines;
+        printed = Printed{};
+        std::ostringstream answers;
+        Headless::HeadlessHost host(answers);
+        host.Load(Headless::ParseScript("wait 500\nread 110 466 " + std::to_string(DeviceFault.size() - 1) + "\n").commands);
+        host.SetEndWhenScriptUsedUp(false);
+        Headless::RunScripted(host, []() -> int {
+            int driver = Graph::RegisterBGIdriver(Graph::EgaVgaDriver());
+            int mode = Graph::VgaHi;
+            Graph::InitGraph(driver, mode, "");
+            ClearStatusLine();
+            printed.done = PrintLines(*toPrint);
+            printed.code = LastIoError();
+            printed.lineClearedAfterwards = Graph::GetPixel(110, 466) == 7 && Graph::GetPixel(300, 470) == 7;
+            Platform::ExitProgram(0);
+        });
+        printed.statusLine = answers.str();
+        if (!printed.statusLine.empty() && printed.statusLine.back() == '\n') {
+            printed.statusLine.pop_back();
+        }
+        return printed;
+    }
+
+    std::optional<std::string> path_;
+};
+
+// Enough text that no pipe takes it all before the spooler has read.
+std::vector<std::string> ManyLines()
+{
+    return std::vector<std::string>(3000, "Molekülmasse [g/mol]: 18.01528                    ");
+}
+
+TEST_F(Printing, AFailingSpoolerOrAFullDeviceIsReportedAndTheNextPrintGoesOut)
+{
+    struct Case {
+        const char* what;
+        const char* setting;
+        const char* spooler;  // the fake lp's script, or nullptr
+    };
+    const Case cases[] = {
+        {"a spooler that exits at once", "lp", "exit 1"},
+        {"a spooler that closes its input unread", "lp", "exec 0<&-\n/bin/sleep 1\nexit 0"},
+        {"a device that takes nothing", "/dev/full", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("QXATOMIK_PRN", c.setting, 1);
+        if (c.spooler != nullptr) {
+            FakeSpooler(c.spooler);
+        }
+        const Printed failed = Print(ManyLines());
+        EXPECT_FALSE(failed.done);
+        EXPECT_EQ(failed.code, 160);
+        EXPECT_EQ(failed.statusLine, DeviceFault);
+        EXPECT_TRUE(failed.lineClearedAfterwards);
+
+        // The same dialog prints again, to a printer that works.
+        const fs::path file = Folder() / "druck.txt";
+        setenv("QXATOMIK_PRN", file.c_str(), 1);
+        const Printed again = Print({"H2O", "NaCl"});
+        EXPECT_TRUE(again.done);
+        EXPECT_EQ(again.code, 0);
+        EXPECT_EQ(ReadBytes(file), "H2O\r\nNaCl\r\n");
+        fs::remove(file);
+    }
+}
+
+}  // namespace
+}  // namespace Reliability
