@@ -174,7 +174,9 @@ class Program:
         return self
 
     def __exit__(self, *exc):
-        stop(self.process)
+        # The program takes SIGTERM as the window's close button (it asks first): kill it.
+        self.process.kill()
+        self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     @property
@@ -220,6 +222,7 @@ class Figure:
         self.values = values or []
         self.reference = reference or []  # (name, values, unit)
         self.ratio_to = ratio_to          # reference name the ratio is taken against
+        self.ratio = None                 # or a ratio worked out by the figure itself
         self.note = note
 
 
@@ -259,11 +262,12 @@ def print_table(figures, runs, out):
         value = median(f.values)
         met = "—" if value is None else ("yes" if f.meets(value) else "NO")
         refs = "; ".join(f"{name} {spread(values, unit)}" for name, values, unit in f.reference) or "—"
-        ratio = "—"
+        r = f.ratio
         if f.ratio_to and value is not None:
             for name, values, _ in f.reference:
                 if name == f.ratio_to and values:
-                    ratio = f"{value / median(values):.2f}"
+                    r = value / median(values)
+        ratio = "—" if r is None else (f"{r:.2f}" if r >= 0.01 else f"{r:.1e}")
         cell = spread(f.values, f.unit) + (f" [{f.note}]" if f.note else "")
         rows.append([f.name, cell, f.target, met, refs, ratio])
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
@@ -349,18 +353,43 @@ class Bench:
         finally:
             stop(process)
 
+    def idle_main_screen(self):
+        """The main screen through bench/idle_cpu.sh (its own runs side by side, each next to a
+        naive polling loop): per-run CPU % from the scheduler, for the program and the loop."""
+        script = os.path.join(ROOT, "bench", "idle_cpu.sh")
+        result = subprocess.run([script, self.exe("qx-atomik"), os.path.join(self.build, "data")],
+                                env=dict(os.environ, RUNS=str(self.runs)), capture_output=True, text=True)
+        program, loop = [], []
+        for line in result.stdout.splitlines():
+            fields = line.split()
+            if len(fields) == 7 and fields[0].isdigit():
+                with contextlib.suppress(ValueError):
+                    program.append(float(fields[2]))
+                    loop.append(float(fields[5]))
+        return program, loop
+
     def idle(self):
-        log(f"CPU while idle: {len(self.IDLE_STATES)} states x {self.runs} runs of 20 s, side by side")
-        jobs = [lambda a=action: self.idle_run(a) for _, action in self.IDLE_STATES for _ in range(self.runs)]
+        states = self.IDLE_STATES
+        main_screen = None
+        if os.path.exists(os.path.join(ROOT, "bench", "idle_cpu.sh")):
+            log(f"CPU while idle, main screen: bench/idle_cpu.sh, {self.runs} runs of 20 s")
+            main_screen = self.idle_main_screen()
+            states = [state for state in states if state[1] is not None]
+        log(f"CPU while idle: {len(states)} states x {self.runs} runs of 20 s, side by side")
+        jobs = [lambda a=action: self.idle_run(a) for _, action in states for _ in range(self.runs)]
         results = self.side_by_side(jobs)
         # The naive loops run after the program's runs, so they take no core from them.
         reference = [v for v in self.side_by_side([self.naive_loop_run for _ in range(self.runs)]) if v]
         figures = []
-        for i, (name, _) in enumerate(self.IDLE_STATES):
+        if main_screen is not None:
+            figures.append(Figure("CPU idle, main screen (bench/idle_cpu.sh)", "%", "< 0.1 % of a core",
+                                  lambda v: v < 0.1, main_screen[0], [("naive polling loop", main_screen[1], "%")],
+                                  "naive polling loop", "" if main_screen[0] else "idle_cpu.sh gave no runs"))
+        for i, (name, _) in enumerate(states):
             values = [v for v in results[i * self.runs:(i + 1) * self.runs] if v is not None]
             figures.append(Figure(f"CPU idle, {name}", "%", "< 0.1 % of a core", lambda v: v < 0.1, values,
                                   [("naive polling loop", reference, "%")], "naive polling loop",
-                                  "" if values else "state not reached"))
+                                  "" if values else "not available: the state was not reached"))
         return figures
 
     # Input to presented frame ---------------------------------------------------------------
@@ -545,6 +574,15 @@ class Bench:
         try:
             size = self.make_search_file(path)
             self.timed(["cat", path])  # warm cache
+            # The same search over a file a hundredth of the size: the memory must be the same.
+            small_path = os.path.join(self.scratch, "findterm-10MB.txt")
+            self.make_search_file(small_path, 120_000)
+            small = []
+            for _ in range(self.runs):
+                _, result = self.timed([self.exe("qx-bench-find-term"), small_path, self.TERM])
+                values = dict(line.split() for line in result.stdout.decode().splitlines())
+                small.append(int(values["rss_peak_kb"]) / 1024)
+            os.remove(small_path)
             ours, grep_n, grep_plain, cat, memory, growth = [], [], [], [], [], []
             for _ in range(self.runs):
                 seconds, result = self.timed([self.exe("qx-bench-find-term"), path, self.TERM])
@@ -566,20 +604,19 @@ class Bench:
                 os.remove(path)
         reference = [("grep -F -n -m1", grep_n, "GB/s"), ("grep -F -m1", grep_plain, "GB/s"),
                      ("cat > /dev/null", cat, "GB/s")]
-        # Speed in GB/s; the ratio shown is grep's time over ours (1.0 or less: at least grep's speed).
-        figure = Figure("FindTerm, 1 GB, term in last line", "GB/s", ">= grep -F -n -m1",
+        # Speed in GB/s; the ratio shown is grep -n's speed over ours, that is our time over grep's
+        # (1.0 or less: at least grep's speed).
+        figure = Figure("FindTerm, 1 GB, term in last line", "GB/s", ">= grep -F -n -m1 (ratio <= 1)",
                         lambda v: bool(grep_n) and v >= median(grep_n), ours, reference, None)
-        figure.ratio_to = None
-        figure.extra_ratio = (median(grep_n) / median(ours)) if ours and grep_n else None
-        figure.note = ""
-        if figure.extra_ratio:
-            figure.note = f"time ratio to grep -n {figure.extra_ratio:.2f}"
+        if ours and grep_n:
+            figure.ratio = median(grep_n) / median(ours)
             if grep_plain:
-                figure.note += f", to grep {median(grep_plain) / median(ours):.2f}"
-        growth_figure = Figure("viewer memory while searching", "MiB", "41,000-byte block, nothing growing",
-                               lambda v: bool(growth) and max(growth) <= 200, memory, [], None,
-                               f"peak RSS of the searching process; growth during the search "
-                               f"{max(growth) if growth else 'n/a'} KiB")
+                figure.note = f"time ratio to grep -F -m1 {median(grep_plain) / median(ours):.2f}"
+        growth_figure = Figure("viewer memory while searching", "MiB", "the 41,000-byte block, nothing growing",
+                               lambda v: bool(small) and v - median(small) < 0.1, memory,
+                               [("same process, 10 MB file", small, "MiB")], None,
+                               f"peak RSS of a process that only searches; it grew by "
+                               f"{max(growth) if growth else 'n/a'} KiB during the search")
         return [figure, growth_figure]
 
     # Google Benchmark figures -----------------------------------------------------------------
@@ -660,17 +697,33 @@ class Bench:
                        "" if ours else "benchmark not built yet")]
 
     def compounds(self):
-        log("Compound file: load + save of 5000 records")
+        log("Compound file: load + save of 5000 records, on the disk and on tmpfs")
         path = self.exe("qx_bench_compounds")
-        values, unit = [], None
-        if os.path.exists(path):
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+        def measure(folder):
+            if not os.path.exists(path):
+                return []
             listing = subprocess.run([path, "--benchmark_list_tests"], capture_output=True, text=True).stdout.split()
             name = next((n for n in listing if "Load" in n and "Save" in n), None)
-            if name:
+            if not name:
+                return []
+            saved = os.environ.get("TMPDIR")
+            os.environ["TMPDIR"] = folder
+            try:
                 values, unit = self.gbench("qx_bench_compounds", "^" + name + "$", "real_time")
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}.get(unit, 1.0)
-        return [Figure("LoadCompounds + SaveCompounds, 5000 records", "ms", "< 5 ms", lambda v: v < 5,
-                       [v * scale for v in values], [], None, "" if values else "benchmark not built yet")]
+            finally:
+                if saved is None:
+                    del os.environ["TMPDIR"]
+                else:
+                    os.environ["TMPDIR"] = saved
+            return [v * scale.get(unit, 1.0) for v in values]
+
+        disk = measure(self.scratch)
+        memory = measure("/dev/shm") if os.path.isdir("/dev/shm") else []
+        return [Figure("LoadCompounds + SaveCompounds, 5000 records", "ms", "< 5 ms", lambda v: v < 5, disk,
+                       [("the same on tmpfs (fsync free)", memory, "ms")], None,
+                       "" if disk else "benchmark not built yet")]
 
     def screen(self):
         log("Drawing: the whole main screen, and the Bohr area saved and restored")

@@ -178,10 +178,7 @@ static int start(int argc, char **argv)
     if (presented != 0) {
         printf("presented_ms %.3f\n", (presented - started) / 1e6);
     }
-    kill(child, SIGTERM);
-    for (int n = 0; n < 200 && waitpid(child, NULL, WNOHANG) == 0; ++n) {
-        usleep(10000);
-    }
+    /* SIGKILL: the program takes SIGTERM as its window's close button and would ask first. */
     kill(child, SIGKILL);
     waitpid(child, NULL, 0);
     XCloseDisplay(d);
