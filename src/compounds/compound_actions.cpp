@@ -19,6 +19,8 @@
 namespace {
 
 constexpr std::size_t SearchTextCapacity = 255;
+// A held arrow button steps once per 150 ms.
+constexpr int HeldStepMillis = 150;
 
 // A sentence in red on the status line for one second.
 void StatusMessage(std::string_view utf8)
@@ -35,6 +37,19 @@ void GreyBar(int x1, int y1, int x2, int y2)
     Graph::SetFillStyle(Graph::SolidFill, 7);
     Graph::Bar(x1, y1, x2, y2);
     ShowMouse();
+}
+
+// Mended: a step of a held arrow used to last as long as its redraw, which on this machine is
+// next to nothing, so a click ran through a hundred records and a held button raced through the
+// list. A step now lasts `HeldStepMillis`, as on the element card: a click steps once, a held
+// arrow steps about seven times a second. False once the button is up.
+bool HeldForAnotherStep()
+{
+    if (!MouseButtonDown()) {
+        return false;
+    }
+    WaitMs(HeldStepMillis);
+    return MouseButtonDown();
 }
 
 std::string_view SearchedField(const CompoundRecord& record, SearchFieldKind field)
@@ -198,7 +213,7 @@ void DeleteShownCompound()
 void PreviousCompound()
 {
     auto& dialog = CompoundDialogData();
-    // Held on the arrow, one step per redraw; both ends wrap round.
+    // Held on the arrow, the steps go on; both ends wrap round.
     do {
         if (dialog.CurrentCompound > 1) {
             --dialog.CurrentCompound;
@@ -206,7 +221,7 @@ void PreviousCompound()
             dialog.CurrentCompound = CompoundCount();
         }
         ShowCompound();
-    } while (MouseButtonDown());
+    } while (HeldForAnotherStep());
 }
 
 void NextCompound()
@@ -219,7 +234,7 @@ void NextCompound()
             dialog.CurrentCompound = 1;
         }
         ShowCompound();
-    } while (MouseButtonDown());
+    } while (HeldForAnotherStep());
 }
 
 void CloseCompoundDialog()

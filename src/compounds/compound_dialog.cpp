@@ -132,11 +132,13 @@ void ShowCompound()
         DrawText(0, 462, 135, Text("Bytes: ") + figure);
         dialog.ShownFreeMemory = figure;
     }
-    // 5. The formula with its digits lowered like subscripts.
+    // 5. The formula with its counts lowered like subscripts.
+    // Mended: the leading number of a hydrate's part (the 5 of CuSO4·5H2O) multiplies the part
+    // and stands on the line, as a chemist writes it; only counts are lowered.
     const std::string_view formula = dialog.CompoundBuffer.Formula.View();
     for (std::size_t i = 0; i < formula.size(); ++i) {
-        const bool digit = formula[i] >= '0' && formula[i] <= '9';
-        DrawText(0, 240 + 8 * static_cast<int>(i), digit ? 153 : 150, formula.substr(i, 1));
+        const bool count = formula[i] >= '0' && formula[i] <= '9' && !IsCoefficientDigit(formula, i);
+        DrawText(0, 240 + 8 * static_cast<int>(i), count ? 153 : 150, formula.substr(i, 1));
     }
     // 6.
     DrawText(0, 240, 165, dialog.CompoundBuffer.CompoundName.View());

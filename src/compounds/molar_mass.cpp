@@ -249,6 +249,21 @@ void ComposeMassLines(const MolarMassResult& result, const ElementTableType& tab
     lines[MassLineCount - 1].Assign(Padded(Text(ResultLabel) + RealToText(result.Sum, 5, 5)));
 }
 
+bool IsCoefficientDigit(std::string_view formula, std::size_t i)
+{
+    if (i >= formula.size() || !IsDigit(formula[i])) {
+        return false;
+    }
+    std::size_t start = i;
+    while (start > 0 && IsDigit(formula[start - 1])) {
+        --start;
+    }
+    while (start > 0 && formula[start - 1] == ' ') {
+        --start;
+    }
+    return start == 0 || IsSeparator(formula[start - 1]);
+}
+
 MassLinesTable& MassLines() { return massLines; }
 
 void MolarMass(std::uint16_t index)

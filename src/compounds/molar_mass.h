@@ -78,6 +78,12 @@ MolarMassResult ComputeMolarMass(std::string_view formula, const SymbolIndex& sy
 /// line of a failed result, and every line the result does not fill, is empty.
 void ComposeMassLines(const MolarMassResult& result, const ElementTableType& table, MassLinesTable& lines);
 
+/// True when the character at `i` (from 0) of `formula` is a digit of a leading number: one at
+/// the very start of the formula or right after a separator of a hydrate or an adduct ("·", "∙",
+/// "*", "."), blanks between allowed. Such a number is a coefficient of a whole part, not a
+/// count, so the compound dialog draws it on the line instead of lowered.
+bool IsCoefficientDigit(std::string_view formula, std::size_t i);
+
 /// The breakdown of the last `MolarMass`, kept between calls; read by the print command.
 MassLinesTable& MassLines();
 
