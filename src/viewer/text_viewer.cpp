@@ -7,6 +7,7 @@
 #include <new>
 #include <string.h>  // memmem
 
+#include "platform/bios.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "ui/input.h"
@@ -34,6 +35,10 @@ constexpr int Yellow = 14;
 constexpr int White = 15;
 
 constexpr int NoticeMillis = 1000;
+
+// The underline cursor of the 16-line text cells (start line 13, end line 14), shown while a
+// term is typed.
+constexpr std::uint16_t TypingCursorShape = 0x0D0E;
 
 // Mended: line numbers stay far enough below the 32-bit limit that a top line plus a page, or
 // a block start plus 500, never overflows; a file beyond about 2^31 lines (176 GB) shows its
@@ -118,7 +123,12 @@ void ForgetScreen()
 // "s": a new term typed over the status row, then a search from line 2.
 void EnterTerm()
 {
+    // Mended: with the text cursor hidden, "s" changed nothing on the screen until the first
+    // letter was typed; the cursor now shows where the term goes while it is typed.
+    const std::uint16_t hiddenShape = Bios::ReadCursorShape();
+    Bios::SetCursorShape(TypingCursorShape);
     viewer.ViewTerm = Crt::ReadLn(TermCapacity);
+    Bios::SetCursorShape(hiddenShape);
     // Mended: the entry's line end at the bottom row scrolls the screen, and a long entry wraps
     // over it; the page and the status row are drawn again before the search.
     const std::int32_t top = viewer.TopLine;
