@@ -12,6 +12,7 @@
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/script.h"
 #include "shell/reset.h"
 #include "ui/status_line.h"
 
@@ -96,14 +97,16 @@ int HostProgram()
 
 }  // namespace
 
-void RunInHost(const std::function<void()>& body)
+std::string RunInHost(const std::function<void()>& body, const std::string& script)
 {
     std::ostringstream answers;
     Headless::HeadlessHost host(answers);
+    host.Load(Headless::ParseScript(script).commands);
     host.SetEndWhenScriptUsedUp(false);
     hostBody = &body;
     Headless::RunScripted(host, HostProgram);
     hostBody = nullptr;
+    return answers.str();
 }
 
 const char* Name(SaveKind kind)

@@ -34,8 +34,9 @@ void SetTable(const std::vector<ElementRecord>& records);
 void SetList(const std::vector<CompoundRecord>& records);
 
 /// Runs `body` as a program on the scripted host in 640x480 graphics (so it may draw and pause)
-/// until it returns; the file seam is the operating system's at the start of `body`.
-void RunInHost(const std::function<void()>& body);
+/// until it returns, while `script` is played; the file seam is the operating system's at the
+/// start of `body`. Returns the answers of the script's screen queries, one a line.
+std::string RunInHost(const std::function<void()>& body, const std::string& script = {});
 
 enum class SaveKind { Elements, ElementsThroughLink, Compounds };
 const char* Name(SaveKind kind);
