@@ -54,6 +54,9 @@ TEST_F(ViewerEntry, TheCursorShowsWhereTheTermGoesWhileItIsTyped)
     Wait(300);
     EXPECT_FALSE(CursorVisible());
     EXPECT_EQ(Row(1), "Zeile 4");
+    Key("Esc");
+    Wait(500);
+    EXPECT_TRUE(GraphicsMode());
 }
 
 // --- The delivered lexicon -----------------------------------------------------------------
