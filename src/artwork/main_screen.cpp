@@ -185,10 +185,12 @@ void DrawMainScreenPart3()
     Graph::OutTextXY(116, 392, "noide");
     // The name strip and the status line in their sunken frames.
     SunkenFrame(3, 464, 102, 478);
-    SunkenFrame(108, 464, 632, 478);
+    // The status line's frame lies clear of the input fields that open on it (they paint two
+    // pixels around their text).
+    SunkenFrame(106, 462, 633, 478);
     Graph::SetFillStyle(Graph::SolidFill, 7);
     Graph::Bar(4, 465, 101, 477);
-    Graph::Bar(109, 465, 631, 477);
+    Graph::Bar(107, 463, 632, 477);
     ShowMouse();
 }
 

@@ -43,7 +43,16 @@ bool MouseOver(int x1, int y1, int x2, int y2)
     return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }
 
-bool MouseInRect(int x1, int y1, int x2, int y2) { return MouseOver(x1, y1, x2, y2) && MouseButtonDown(); }
+bool MouseInRect(int x1, int y1, int x2, int y2)
+{
+    // Position and buttons from one reading, so a press that arrives between two readings can
+    // never count at the pointer's old place.
+    int x = 0;
+    int y = 0;
+    std::uint16_t buttons = 0;
+    Mouse::GetPosition(x, y, buttons);
+    return x1 <= x && x <= x2 && y1 <= y && y <= y2 && buttons == 1;
+}
 
 void GetMouseInfo(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& type, std::uint8_t& irq)
 {
