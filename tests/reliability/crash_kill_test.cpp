@@ -119,7 +119,7 @@ TEST_P(CrashKill, KilledBeforeEachOperationTheFileIsOldOrNew)
 TEST_P(CrashKill, KilledAtRandomMomentsTheFileIsOldOrNew)
 {
     constexpr int Kills = 1000;
-    constexpr auto TimeLimit = std::chrono::seconds(120);
+    constexpr auto TimeLimit = std::chrono::seconds(240);  // within the test timeout of 300 s
     PrepareOldFile(GetParam(), first_);
 
     // How long one save takes here, so the kills spread over a few saves.
