@@ -40,9 +40,9 @@ constexpr std::int64_t StartMicros = 10LL * 3600 * 1000000;
 
 // Keys of the main screen, of the dialogs and of the viewer, and the letters of their answers.
 constexpr std::array<const char*, 8> HotKeys = {"a", "u", "b", "l", "e", "h", "i", "p"};
-constexpr std::array<const char*, 22> NamedKeys = {"Enter", "Esc", "Up", "Down", "Left", "Right", "PgUp", "PgDn",
+constexpr std::array<const char*, 24> NamedKeys = {"Enter", "Esc", "Up", "Down", "Left", "Right", "PgUp", "PgDn",
                                                    "Home", "End", "Tab", "Backspace", "Del", "Ins", "F1", "F10",
-                                                   "Space", "Ctrl-C", "j", "n", "s", "w"};
+                                                   "Space", "Ctrl-C", "j", "n", "s", "w", "ä", "ä"};  // "ä" edits
 constexpr std::array<const char*, 12> Texts = {"H2O", "NaCl", "12,5", "1e999", "--1", "999999999999999",
                                                "Natrium", "Salz", "(", "Xx", "ä", "1,00794"};
 // The eight menu buttons of the main screen: x 4..101, and the rows of each.
@@ -53,6 +53,8 @@ struct Report {
     int status = -1;
     std::int64_t elapsedMicros = 0;
     std::int64_t lastDueMicros = 0;
+    bool elementsSaved = false;   // DATEN.DAT differs from the delivered file afterwards
+    bool compoundsSaved = false;  // FORMEL.DAT does
     char problem[512] = {};
 };
 
@@ -72,15 +74,20 @@ void Note(Report& report, const std::string& problem)
     }
 }
 
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 // The invariants of the folder after a run.
 void CheckFolder(const fs::path& folder, Report& report)
 {
-    const std::string elements = [&] {
-        std::ifstream in(folder / "DATEN.DAT", std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }();
+    const std::string elements = ReadAll(folder / "DATEN.DAT");
+    report.elementsSaved = elements != ReadAll(fs::path(DeliveredFolder()) / "DATEN.DAT");
+    report.compoundsSaved = ReadAll(folder / "FORMEL.DAT") != ReadAll(fs::path(DeliveredFolder()) / "FORMEL.DAT");
     if (elements.size() != ElementFileBytes) {
         Note(report, "DATEN.DAT has " + std::to_string(elements.size()) + " bytes");
     } else {
@@ -216,6 +223,8 @@ MonkeyOutcome Collect(Child& child, int status, bool timedOut)
     outcome.failed = !outcome.problem.empty();
     outcome.status = report.status;
     outcome.virtualSeconds = static_cast<double>(report.elapsedMicros) / 1e6;
+    outcome.elementsSaved = report.elementsSaved;
+    outcome.compoundsSaved = report.compoundsSaved;
     if (outcome.failed) {
         const std::string errors = Tail(child.errors);
         if (!errors.empty()) {
@@ -321,6 +330,8 @@ MonkeySummary RunMonkeySeeds(std::uint32_t firstSeed, int seeds, int events, int
             summary.quit += outcome.status == 0 ? 1 : 0;
             summary.scriptEnded += outcome.status == 3 ? 1 : 0;
             summary.virtualSeconds += outcome.virtualSeconds;
+            summary.elementsSaved += outcome.elementsSaved ? 1 : 0;
+            summary.compoundsSaved += outcome.compoundsSaved ? 1 : 0;
             it = running.erase(it);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -17,6 +17,8 @@ struct MonkeyOutcome {
     std::string problem;         // what went wrong, for a failed run
     int status = -1;             // the program's exit status
     double virtualSeconds = 0;   // how long the run took on the program's clock
+    bool elementsSaved = false;  // the run changed DATEN.DAT (through a save)
+    bool compoundsSaved = false; // and FORMEL.DAT
 };
 
 /// Runs the program on `script` in a fresh folder with the delivered files, in a child process
@@ -36,6 +38,8 @@ struct MonkeySummary {
     std::vector<SeedFailure> failures;
     int quit = 0;          // runs the program ended itself (exit status 0)
     int scriptEnded = 0;   // runs that lasted the whole script (exit status 3)
+    int elementsSaved = 0;
+    int compoundsSaved = 0;
     double virtualSeconds = 0;
 };
 MonkeySummary RunMonkeySeeds(std::uint32_t firstSeed, int seeds, int events, int parallel, int realSeconds);

@@ -46,8 +46,8 @@ TEST(Monkey, RandomInputAcrossTheProgramBreaksNothing)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "[ figures  ] monkey: " << seeds << " seeds x " << events << " events from seed " << firstSeed << " in "
               << seconds << " s with " << jobs << " at a time: " << summary.scriptEnded << " ran the whole script, "
-              << summary.quit << " quit, " << summary.virtualSeconds << " s of virtual time, " << failures.size()
-              << " failures\n";
+              << summary.quit << " quit, " << summary.elementsSaved << " saved DATEN.DAT, " << summary.compoundsSaved
+              << " saved FORMEL.DAT, " << summary.virtualSeconds << " s of virtual time, " << failures.size() << " failures\n";
 
     for (std::size_t i = 0; i < failures.size() && i < 3; ++i) {
         const SeedFailure& failure = failures[i];
