@@ -19,8 +19,15 @@ namespace Dos {
 
 namespace {
 
-FileOps systemOps;
-FileOps* currentOps = &systemOps;
+// The operating system's operations live as long as the process: files held by objects that
+// are destroyed at exit still close through them.
+FileOps& SystemOps()
+{
+    static FileOps* const ops = new FileOps();
+    return *ops;
+}
+
+FileOps* currentOps = &SystemOps();
 int pendingCode = 0;
 
 std::string DirectoryOf(const std::string& path)
@@ -133,7 +140,7 @@ int FileOps::Access(const char* path, int mode) { return ::access(path, mode); }
 int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 off_t FileOps::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 
-void SetFileOps(FileOps* ops) { currentOps = ops != nullptr ? ops : &systemOps; }
+void SetFileOps(FileOps* ops) { currentOps = ops != nullptr ? ops : &SystemOps(); }
 
 FileOps& TheFileOps() { return *currentOps; }
 
@@ -569,7 +576,7 @@ std::uint64_t FreeMemory()
 void ResetDos()
 {
     pendingCode = 0;
-    currentOps = &systemOps;
+    currentOps = &SystemOps();
 }
 
 }  // namespace Dos

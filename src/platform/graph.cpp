@@ -201,6 +201,7 @@ void RestoreCrtMode()
     screen.cells.fill(Platform::TextCell{});
     screen.cursorColumn = 0;
     screen.cursorRow = 0;
+    screen.cursorShape = 0x0607;  // setting the text mode brings back the standard cursor
     state.graphics = false;
     Platform::ScreenChanged();
 }

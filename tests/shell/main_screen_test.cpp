@@ -104,10 +104,26 @@ TEST_F(MainScreen, AcceptingTheQuitQuestionEndsWithTheBanner)
     Wait(700);
     EXPECT_FALSE(GraphicsMode());
     EXPECT_EQ(Row(1).rfind("QX-ATOMIK 4.0 PRO", 0), 0u);
-    EXPECT_FALSE(TextCursorVisible());
     Wait(1000);
     EXPECT_FALSE(Running());
     EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_TRUE(TextCursorVisible());
+}
+
+TEST_F(MainScreen, TheTextCursorComesBackAfterAVisitToTheManual)
+{
+    Start();
+    Type("h");
+    Wait(800);
+    ASSERT_FALSE(GraphicsMode());
+    Key("Esc");
+    Wait(500);
+    ASSERT_TRUE(GraphicsMode());
+    Type("p");
+    Wait(100);
+    Type("j");
+    Wait(1500);
+    EXPECT_FALSE(Running());
     EXPECT_TRUE(TextCursorVisible());
 }
 
