@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "artwork/art_kit.h"
 #include "platform/cp437.h"
 #include "platform/graph.h"
 
@@ -25,26 +26,6 @@ struct Picture {
     void (*draw)();
 };
 
-void Raised(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(15);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(8);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
-
-void Sunken(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(8);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(15);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
-
 // A button face for the hit rectangle (x1,y1)-(x2,y2): the face lies inside the bevel frame
 // (x1,y1)-(x2+2,y2+2) that the dialogs draw pressed and raised. `hotKey` is the index of the
 // caption's underlined letter, or -1.
@@ -53,7 +34,7 @@ void ButtonFace(int x1, int y1, int x2, int y2, std::string_view utf8Caption, in
     const std::string caption = Cp437::FromUtf8(utf8Caption);
     Graph::SetFillStyle(Graph::SolidFill, 7);
     Graph::Bar(x1 + 1, y1 + 1, x2 + 1, y2 + 1);
-    Raised(x1, y1, x2 + 2, y2 + 2);
+    RaisedFrame(x1, y1, x2 + 2, y2 + 2);
     const int textX = (x1 + x2 + 2) / 2 - Graph::TextWidth(caption) / 2 + 1;
     const int textY = (y1 + y2 + 2) / 2 - 4;
     Graph::SetColor(0);
@@ -82,7 +63,7 @@ void CyanFrame(int x1, int y1, int x2, int y2)
     Graph::Bar(x1, y1, x2, y2);
     Graph::SetColor(0);
     Graph::Rectangle(x1, y1, x2, y2);
-    Raised(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+    RaisedFrame(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
 }
 
 void DrawYesNo()
@@ -142,7 +123,7 @@ void DrawCard()
         const std::string caption = Cp437::FromUtf8(utf8Caption);
         Graph::SetFillStyle(Graph::SolidFill, 7);
         Graph::Bar(x1 + 1, y1 + 1, x2 + 1, y2 + 1);
-        Raised(x1, y1, x2 + 2, y2 + 2);
+        RaisedFrame(x1, y1, x2 + 2, y2 + 2);
         int x = (x1 + x2 + 2) / 2 - width(caption) / 2;
         const int y = (y1 + y2 + 2) / 2 - 4;
         for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -167,7 +148,7 @@ void DrawCard()
     // Title field.
     Graph::SetFillStyle(Graph::SolidFill, 1);
     Graph::Bar(220, 138, 534, 154);
-    Sunken(219, 137, 535, 155);
+    SunkenFrame(219, 137, 535, 155);
     Graph::SetColor(15);
     const std::string title = "Elementinformationen";
     Graph::OutTextXY(377 - Graph::TextWidth(title) / 2, 142, title);
@@ -175,7 +156,7 @@ void DrawCard()
     // end at 531), rows from y 170 to 327.
     Graph::SetFillStyle(Graph::SolidFill, 7);
     Graph::Bar(219, 163, 535, 331);
-    Sunken(218, 162, 536, 332);
+    SunkenFrame(218, 162, 536, 332);
     // The seven buttons.
     face(218, 337, 264, 359, "Suchen", 0);
     face(268, 337, 321, 359, "Drucken", 0);
@@ -221,7 +202,7 @@ void DrawUnit()
         }
         Graph::SetFillStyle(Graph::SolidFill, 7);
         Graph::Bar(x1 + 1, y1 + 1, x2 + 1, y2 + 1);
-        Raised(x1, y1, x2 + 2, y2 + 2);
+        RaisedFrame(x1, y1, x2 + 2, y2 + 2);
         int x = (x1 + x2 + 2 + 1) / 2 - width / 2;
         const int textY = (y1 + y2 + 2) / 2 - 4;
         for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -245,7 +226,7 @@ void DrawUnit()
     CyanFrame(200, 180, 551, 333);
     Graph::SetFillStyle(Graph::SolidFill, 7);
     Graph::Bar(208, 188, 544, 295);
-    Sunken(207, 187, 545, 296);
+    SunkenFrame(207, 187, 545, 296);
     face(208, 302, 272, 324, "Drucken", 0);
     face(276, 302, 415, 324, "Weitere Umrechnung", 0);
     face(419, 302, 468, 324, "Menü", 0);

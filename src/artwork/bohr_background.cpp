@@ -1,5 +1,6 @@
 // The background of the Bohr model dialog: frame, title, panel border and the button faces.
 #include "artwork/bohr_background.h"
+#include "artwork/art_kit.h"
 
 #include <array>
 #include <string_view>
@@ -34,18 +35,6 @@ void Raised(const Frame& f)
     Graph::SetColor(8);
     Graph::Line(f.left, f.bottom, f.right - 1, f.bottom);
     Graph::Line(f.right, f.bottom, f.right, f.top);
-}
-
-void Sunken(int x1, int y1, int x2, int y2)
-{
-    // Top-left group
-    Graph::SetColor(8);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    // Bottom-right group
-    Graph::SetColor(15);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
 }
 
 void Face(const Frame& f)
@@ -84,11 +73,11 @@ void DrawBohrBackground()
     Graph::Line(222, 417, 520, 417);
     Graph::Line(520, 111, 520, 417);
     // The panel's border; the model paints the panel itself.
-    Sunken(229, 119, 501, 371);
+    SunkenFrame(229, 119, 501, 371);
     // The strip of the buttons, with the title between the stepping buttons and the close button.
     Graph::SetFillStyle(Graph::SolidFill, 7);
     Graph::Bar(230, 379, 513, 413);
-    Sunken(229, 378, 514, 414);
+    SunkenFrame(229, 378, 514, 414);
     const std::string& title = Text(Title);
     Graph::SetColor(1);
     Graph::OutTextXY(384 - Graph::TextWidth(title) / 2, 396, title);

@@ -1,5 +1,6 @@
 // The background artwork of the compound dialog.
 #include "artwork/compound_background.h"
+#include "artwork/art_kit.h"
 
 #include <array>
 #include <string>
@@ -33,26 +34,6 @@ constexpr std::array<ButtonArt, 8> Buttons = {{
 // The captions are set a little narrower than the font's cells (its glyphs leave their last
 // column blank), so that seven letters fit the narrow faces.
 constexpr int CaptionAdvance = 7;
-
-void RaisedFrame(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(15);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(8);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
-
-void SunkenFrame(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(8);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(15);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
 
 void DrawButton(const ButtonArt& button)
 {

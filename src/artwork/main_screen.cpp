@@ -1,5 +1,6 @@
 // The artwork of the main screen and of the information box.
 #include "artwork/main_screen.h"
+#include "artwork/art_kit.h"
 
 #include <array>
 #include <string>
@@ -36,31 +37,6 @@ constexpr std::array<ButtonArt, 8> Buttons = {{
 // Cell faces by element class: metal, non-metal, semi-metal.
 constexpr std::array<int, 3> ClassColours = {7, 15, 14};
 constexpr std::array<std::string_view, 3> ClassNames = {"Metall", "Nichtmetall", "Halbmetall"};
-
-void CentredText(int centreX, int y, const std::string& text)
-{
-    Graph::OutTextXY(centreX - Graph::TextWidth(text) / 2, y, text);
-}
-
-void RaisedFrame(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(15);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(8);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
-
-void SunkenFrame(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(8);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(15);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
 
 void DrawButton(const ButtonArt& button)
 {

@@ -1,5 +1,6 @@
 // The background artwork of the stoichiometry dialog.
 #include "artwork/stoichiometry_background.h"
+#include "artwork/art_kit.h"
 
 #include <array>
 #include <initializer_list>
@@ -15,26 +16,6 @@ constexpr int Cyan = 3;
 constexpr int LightGrey = 7;
 constexpr int DarkGrey = 8;
 constexpr int White = 15;
-
-void RaisedFrame(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(White);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(DarkGrey);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
-
-void SunkenFrame(int x1, int y1, int x2, int y2)
-{
-    Graph::SetColor(DarkGrey);
-    Graph::Line(x1, y1, x2, y1);
-    Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(White);
-    Graph::Line(x2, y1, x2, y2);
-    Graph::Line(x1, y2, x2, y2);
-}
 
 // A light grey panel inside a sunken edge one pixel outside it.
 void Panel(int x1, int y1, int x2, int y2)
