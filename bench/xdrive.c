@@ -4,7 +4,7 @@
  *
  *   xdrive start [--present LOG] -- CMD ARGS...   time to the first window mapped and, with the
  *                                                 probe's LOG, to the first graphics frame presented
- *                                                 while a space key is sent every 10 ms; then ends CMD
+ *                                                 while a space key is sent every 2 ms; then ends CMD
  *   xdrive keys N INTERVAL_MS KEYSYM...           N presses cycling through the key names
  *   xdrive clicks N INTERVAL_MS X1 Y1 X2 Y2       N left clicks alternating between two points given
  *                                                 in the program's 640x480 screen pixels
@@ -168,7 +168,7 @@ static int start(int argc, char **argv)
         focus(d);
         while (presented == 0 && now_ns() < deadline) {
             press_key(d, space);
-            sleep_until(now_ns() + 10000000LL);
+            sleep_until(now_ns() + 2000000LL);
             presented = graphics_presented(log);
         }
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -121,6 +122,10 @@ struct ShownPicture {
 };
 
 ShownPicture shown;
+
+// A key or a button was pressed in the events just handled. The program is about to answer it,
+// so the frame due now waits for that answer instead of showing the old picture first.
+bool pressArrived = false;
 
 // A 64-bit hash of one rendered line of 640 colour numbers.
 std::uint64_t RowHash(const std::uint8_t* row)
@@ -249,6 +254,7 @@ void SdlHost::HandleEvents()
             break;
         case SDL_KEYDOWN: {
             ProbePress(event.key.timestamp);
+            pressArrived = true;
             const SDL_Keycode key = event.key.keysym.sym;
             const Uint16 modifiers = event.key.keysym.mod;
             if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
@@ -295,6 +301,7 @@ void SdlHost::HandleEvents()
         case SDL_MOUSEBUTTONUP: {
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 ProbePress(event.button.timestamp);
+                pressArrived = true;
             }
             int x = 0, y = 0;
             ToScreen(event.button.x, event.button.y, x, y);
@@ -328,7 +335,9 @@ void SdlHost::PumpInput()
     }
     lastPump_ = now;
     HandleEvents();
-    PresentIfDue(false);
+    if (!std::exchange(pressArrived, false)) {
+        PresentIfDue(false);
+    }
 }
 
 void SdlHost::WaitForInput(std::int64_t maxMicros)
@@ -345,7 +354,9 @@ void SdlHost::WaitForInput(std::int64_t maxMicros)
     }
     lastPump_ = SDL_GetPerformanceCounter();
     HandleEvents();
-    PresentIfDue(false);
+    if (!std::exchange(pressArrived, false)) {
+        PresentIfDue(false);
+    }
 }
 
 void SdlHost::ScreenChanged(const Platform::Screen& screen)
@@ -426,6 +437,7 @@ void SdlHost::Present()
     static std::vector<SDL_Rect> runs;
     runs.clear();
     int sourceShown = -1;
+    int rowWritten = -1;  // the surface row last written with a line of the picture
     for (int y = 0; y < surface->h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface->pitch);
         const int inside = y - destY_;
@@ -443,10 +455,18 @@ void SdlHost::Present()
             std::fill(row, row + surface->w, black);
             continue;
         }
+        if (sourceY == sourceShown && y > 0 && rowWritten == y - 1) {
+            // The same source line as the row above (scaled up): a copy of that row.
+            std::memcpy(row, base + static_cast<std::ptrdiff_t>(y - 1) * surface->pitch,
+                        static_cast<std::size_t>(surface->w) * sizeof(std::uint32_t));
+            rowWritten = y;
+            continue;
+        }
         if (sourceY != sourceShown) {
             Platform::RenderScreenRow(screen, sourceY, source.data());
             sourceShown = sourceY;
         }
+        rowWritten = y;
         std::fill(row, row + destX_, black);
         for (int x = 0; x < destWidth_; ++x) {
             row[destX_ + x] = mapped[source[static_cast<std::size_t>(sourceColumn[static_cast<std::size_t>(x)])]];
