@@ -87,7 +87,7 @@ program_run()
     else
         measure "$((end_ticks - start_ticks))" "$((end_cpu - start_cpu))" "$((end_ns - start_ns))" "$peak" >"$temp/program-$n"
     fi
-    kill "$pid" "$(cat "$temp/xvfb-$n.pid")" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null; kill "$(cat "$temp/xvfb-$n.pid")" 2>/dev/null
 }
 
 # One run of the naive polling loop; writes "CPU_PERCENT PEAK_KIB" to $temp/reference-N.
