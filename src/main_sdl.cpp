@@ -1,5 +1,5 @@
 // qx-atomik: the program in a real window.
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
@@ -11,7 +11,7 @@ int main()
     SdlHost::SdlHost host;
     std::string error;
     if (!host.Open(error)) {
-        std::cerr << "qx-atomik: kein Bildschirm verfügbar (" << error << ")\n";
+        std::fprintf(stderr, "qx-atomik: kein Bildschirm verfügbar (%s)\n", error.c_str());
         return 1;
     }
     Platform::InstallHost(&host);

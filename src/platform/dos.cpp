@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -559,13 +558,16 @@ void Version(int& major, int& minor)
 
 std::uint64_t FreeMemory()
 {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t value = 0;
-    std::string unit;
-    while (meminfo >> key >> value >> unit) {
-        if (key == "MemAvailable:") {
-            return value * 1024;
+    if (std::FILE* meminfo = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kib = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, meminfo) != nullptr) {
+            found = std::sscanf(line, "MemAvailable: %llu", &kib) == 1;
+        }
+        std::fclose(meminfo);
+        if (found) {
+            return static_cast<std::uint64_t>(kib) * 1024;
         }
     }
     const long pages = sysconf(_SC_AVPHYS_PAGES);

@@ -1,6 +1,7 @@
 // The PRN device on this machine: a file or the print spooler, as QXATOMIK_PRN says.
 #include "platform/printer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -22,6 +23,22 @@ extern char** environ;
 namespace Platform {
 
 namespace {
+
+/// The pieces of `text` between the characters of `separators`, in order. With `keepEmpty` two
+/// separators in a row give an empty piece (a separator at the very end gives none).
+std::vector<std::string> SplitText(std::string_view text, std::string_view separators, bool keepEmpty)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(separators, start), text.size());
+        if (keepEmpty || end > start) {
+            pieces.emplace_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return pieces;
+}
 
 constexpr std::uint8_t NotBusy = 0x80;
 constexpr std::uint8_t PaperEnd = 0x20;
@@ -66,9 +83,7 @@ std::string FindInPath(const std::string& program)
         return access(program.c_str(), X_OK) == 0 ? program : std::string();
     }
     const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
+    for (const std::string& folder : SplitText(path != nullptr ? path : "/usr/bin:/bin", ":", true)) {
         const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
         struct stat info {};
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
@@ -395,10 +410,8 @@ std::uint8_t SpoolerStatusBits(const PrinterTarget& target)
     }
     // 4. The answer, line by line.
     std::string printer = destination.printer;
-    std::stringstream lines(run.output);
-    std::string line;
     std::vector<std::string> answer;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : SplitText(run.output, "\n", true)) {
         if (line == "scheduler is not running") {
             return SwitchedOffBits;
         }
@@ -463,11 +476,7 @@ PrinterTarget ParsePrinterSetting(const char* setting)
     }
     if (text == "lp" || text.rfind("lp ", 0) == 0) {
         target.kind = PrinterTarget::Kind::Spooler;
-        std::stringstream words(text);
-        std::string word;
-        while (words >> word) {
-            target.arguments.push_back(word);
-        }
+        target.arguments = SplitText(text, " \t\n\v\f\r", false);
         return target;
     }
     target.path = text;
