@@ -3,8 +3,9 @@
 # user: a key leaves the information screen, a screenshot must show the main screen, "p" asks to
 # quit, the screenshot shows the question, "j" answers it, and the program ends with status 0.
 # Then the same with a click on the quit button and a tap on "Ja", at window scale 1 (a 1024x768
-# desktop) and at scale 2 (1920x1080). Last, without a display: one line on standard error and
-# exit status 1.
+# desktop) and at scale 2 (1920x1080). Typing through the input method: on the element card a
+# dead key with "a" is "ä" (the card's "Ändern"), a dead key with a letter the program cannot
+# show types nothing. Last, without a display: one line on standard error and exit status 1.
 #
 #   window_test.sh QX_ATOMIK_BINARY DATA_FOLDER
 set -u
@@ -68,7 +69,7 @@ start_program()
     local folder=$temp/work-$1
     mkdir -p "$folder"
     cp "$data"/* "$folder"/ 2>/dev/null
-    (cd "$folder" && exec "$binary") >"$temp/program.out" 2>"$temp/program.err" &
+    (cd "$folder" && exec env ${PROGRAM_ENV:-} "$binary") >"$temp/program.out" 2>"$temp/program.err" &
     program_pid=$!
     local window=""
     for _ in $(seq 100); do
@@ -144,6 +145,13 @@ pixels()
     done | tr '\n' ' ' | sed 's/ $//'
 }
 
+# A fingerprint of the status line (106,462)-(633,478) in a shot.
+status_line()
+{
+    convert "$temp/$1.png" -crop "$((528 * SCALE))x$((17 * SCALE))+$((WINDOW_X + 106 * SCALE))+$((WINDOW_Y + 462 * SCALE))" \
+        -depth 8 rgb:- | md5sum
+}
+
 expect_pixels()
 {
     local what=$1 actual=$2 expected=$3
@@ -204,9 +212,33 @@ run_with_clicks()
     [ "$STATUS" = 0 ] || fail "exit status after clicking quit and tapping Ja at scale $1: $STATUS"
 }
 
+# 3. Dead keys on the element card, in a UTF-8 locale without a compose table of the user's.
+run_typing()
+{
+    PROGRAM_ENV="-u XCOMPOSEFILE HOME=$temp LANG=C.UTF-8 LC_ALL= LC_CTYPE=" start_program typing || return
+    point 620 300
+    xdotool key space
+    sleep 1
+    xdotool key Return
+    sleep 1
+    shot card
+    xdotool key dead_acute z
+    sleep 0.5
+    shot card-acute-z
+    [ "$(status_line card)" = "$(status_line card-acute-z)" ] || fail "a dead key with z changed the status line"
+    xdotool key dead_diaeresis a
+    sleep 1
+    shot card-umlaut
+    [ "$(status_line card)" != "$(status_line card-umlaut)" ] || fail "a dead key with a did not type ä on the element card"
+    kill -KILL "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=""
+}
+
 if start_display 1024x768; then
     run_with_keys
     run_with_clicks 1
+    run_typing
     stop_display
 else
     fail "Xvfb did not start"

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/compose_table.h"
 #include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/screen_image.h"
@@ -167,6 +168,9 @@ bool SdlHost::Open(std::string& error)
     // The window surface is filled by our own scaler: no renderer, so no graphics stack is
     // loaded behind it (a few MiB instead of a hundred).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The input method's compose table holds only what the program can show (half a megabyte
+    // less); dead keys and the Compose key type every one of those characters as before.
+    ComposeTable::UseShowableTable();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
