@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +176,19 @@ bool IsUtf8Codeset(std::string_view codeset)
     return plain == "utf8";
 }
 
+/// Whether `locale` is installed here with UTF-8 characters: a name the system cannot load
+/// leaves the program, and Xlib, in the C locale, whose table is another.
+bool IsInstalledUtf8Locale(const std::string& locale)
+{
+    const locale_t probe = newlocale(LC_CTYPE_MASK, locale.c_str(), static_cast<locale_t>(nullptr));
+    if (probe == static_cast<locale_t>(nullptr)) {
+        return false;
+    }
+    const bool utf8 = std::string_view(nl_langinfo_l(CODESET, probe)) == "UTF-8";
+    freelocale(probe);
+    return utf8;
+}
+
 /// The locale name Xlib will use: the first of LC_ALL, LC_CTYPE and LANG that is set.
 std::string_view LocaleFromEnvironment()
 {
@@ -277,7 +292,11 @@ void UseShowableTable()
             return;  // Xlib reads the user's own table
         }
     }
-    const std::string system = SystemTableFor(LocaleFromEnvironment());
+    const std::string locale(LocaleFromEnvironment());
+    if (!IsInstalledUtf8Locale(locale)) {
+        return;
+    }
+    const std::string system = SystemTableFor(locale);
     if (system.empty()) {
         return;
     }

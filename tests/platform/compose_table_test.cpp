@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <locale.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -141,6 +142,14 @@ TEST_F(ComposeFiles, AtStartXlibIsHandedTheShowablePartUnlessTheUserHasATable)
         fs::remove(root_ / ".XCompose");
     }
     const ScopedVariable unset("XCOMPOSEFILE", nullptr);
+    if (const locale_t german = newlocale(LC_CTYPE_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr)); german != nullptr) {
+        freelocale(german);
+    } else {
+        // Listed in compose.dir but not installed: the program and Xlib stay in the C locale.
+        const ScopedVariable missing("LANG", "de_DE.UTF-8");
+        ComposeTable::UseShowableTable();
+        EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr);
+    }
     ComposeTable::UseShowableTable();
     const char* handed = std::getenv("XCOMPOSEFILE");
     ASSERT_NE(handed, nullptr);
