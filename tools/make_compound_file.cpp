@@ -16,7 +16,6 @@
 
 #include "compounds/compound_list.h"
 #include "platform/cp437.h"
-#include "platform/dos.h"
 #include "tsv_source.h"
 
 namespace {
@@ -78,11 +77,5 @@ int main(int argc, char** argv)
         source.Fail(1, "the file is empty");
         return 1;
     }
-    const int code = Dos::SaveRecords(argv[1], records.size(), sizeof(CompoundRecord),
-                                      [&](std::size_t i) -> const void* { return &records[i]; });
-    if (code != 0) {
-        std::fprintf(stderr, "%s: cannot be written (DOS code %d)\n", argv[1], code);
-        return 1;
-    }
-    return 0;
+    return SaveRecordFile(argv[1], records);
 }

@@ -19,7 +19,6 @@
 
 #include "elements/element_record.h"
 #include "platform/cp437.h"
-#include "platform/dos.h"
 #include "tsv_source.h"
 
 namespace {
@@ -109,11 +108,5 @@ int main(int argc, char** argv)
         source.Fail(lineNumber, std::to_string(records.size()) + " elements, expected 103");
         return 1;
     }
-    const int code = Dos::SaveRecords(argv[1], records.size(), sizeof(ElementRecord),
-                                      [&records](std::size_t i) -> const void* { return &records[i]; });
-    if (code != 0) {
-        std::fprintf(stderr, "%s: cannot write (DOS code %d)\n", argv[1], code);
-        return 1;
-    }
-    return 0;
+    return SaveRecordFile(argv[1], records);
 }

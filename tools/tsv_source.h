@@ -1,6 +1,6 @@
 // The readable sources in data/ are UTF-8 tables with one header line and tab-separated rows.
 // What the build tools that turn them into the program's files share: reading the rows, turning
-// a text into a record field, and reporting a fault with its file and line.
+// a text into a record field, reporting a fault with its file and line, and saving the records.
 #pragma once
 
 #include <charconv>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/dos.h"
 #include "ui/len_string.h"
 
 /// Splits at tabs, keeping empty fields.
@@ -99,3 +100,16 @@ public:
 private:
     const char* path_;
 };
+
+/// Saves `records` to `path` through the program's own save; 0, or 1 with a message on stderr.
+template <typename Record>
+int SaveRecordFile(const char* path, const std::vector<Record>& records)
+{
+    const int code = Dos::SaveRecords(path, records.size(), sizeof(Record),
+                                      [&records](std::size_t i) -> const void* { return &records[i]; });
+    if (code != 0) {
+        std::fprintf(stderr, "%s: cannot be written (DOS code %d)\n", path, code);
+        return 1;
+    }
+    return 0;
+}

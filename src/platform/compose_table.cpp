@@ -3,8 +3,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <utility>
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/mman.h>
@@ -20,26 +21,19 @@ namespace {
 /// The whole of a small file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (file == nullptr) {
         return std::nullopt;
     }
     std::string text;
     char buffer[16384];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            close(fd);
-            if (got < 0) {
-                return std::nullopt;
-            }
-            return text;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
     }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return failed ? std::nullopt : std::optional<std::string>(std::move(text));
 }
 
 bool WriteAll(int fd, std::string_view text)

@@ -1,5 +1,5 @@
 // Typed characters and key names turned into the codes the program reads: code page 437 for
-// characters, 0 and the scan code for the special keys.
+// characters, 0 and the scan code for the extended keys.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -90,7 +90,7 @@ TEST(EditField, OverwriteAndInsertRules)
         {"Backspace at the start does nothing", "abc", "Backspace Backspace", "abc"},
         {"Left never goes below position 0", "", "Left Left a", "a"},
         {"comma, apostrophe and friends are ignored", "", ", ' # $ & @ ^ { } | ~ Tab Esc 1", "1"},
-        {"the accepted specials", "", "! \" % ( ) * + - . / : ; < = > ? [ \\ ] _ ` ä ö ü Ä Ö Ü ß", "!\"%()*+-./:;<=>?[\\]_`\x84\x94\x81\x8E\x99\x9A\xE1"},
+        {"the accepted signs and umlauts", "", "! \" % ( ) * + - . / : ; < = > ? [ \\ ] _ ` ä ö ü Ä Ö Ü ß", "!\"%()*+-./:;<=>?[\\]_`\x84\x94\x81\x8E\x99\x9A\xE1"},
         {"everything deleted gives an empty text", "abc", "Ins End Backspace Backspace Backspace Backspace", ""},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,7 @@ struct KeyMap {
     int scan;
 };
 
-constexpr KeyMap SpecialKeys[] = {
+constexpr KeyMap ExtendedKeys[] = {
     {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0}, {SDLK_ESCAPE, 27, 0}, {SDLK_BACKSPACE, 8, 0},
     {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 72},       {SDLK_DOWN, 0, 80},   {SDLK_LEFT, 0, 75},
     {SDLK_RIGHT, 0, 77},    {SDLK_HOME, 0, 71},     {SDLK_END, 0, 79},    {SDLK_PAGEUP, 0, 73},
@@ -269,12 +269,12 @@ void SdlHost::HandleEvents()
                 Platform::PushKey(static_cast<std::uint8_t>(key - SDLK_a + 1));
                 break;
             }
-            for (const auto& special : SpecialKeys) {
-                if (special.key == key) {
-                    if (special.code != 0) {
-                        Platform::PushKey(static_cast<std::uint8_t>(special.code));
+            for (const auto& extended : ExtendedKeys) {
+                if (extended.key == key) {
+                    if (extended.code != 0) {
+                        Platform::PushKey(static_cast<std::uint8_t>(extended.code));
                     } else {
-                        Platform::PushExtendedKey(static_cast<std::uint8_t>(special.scan));
+                        Platform::PushExtendedKey(static_cast<std::uint8_t>(extended.scan));
                     }
                     break;
                 }
