@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* The reference for start-up time: a bare SDL2 window, shown once through its window surface
  * (as the program presents), then kept open until it is ended. */
 #include <SDL.h>

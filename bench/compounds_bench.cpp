@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compounds at volume: the molar mass of every delivered formula (the pure computation,
 // without drawing), and loading plus saving a compound file of 5000 records.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One term search over a file, timed, in a process that does nothing else, so that its peak
 // memory is the viewer's: qx-bench-find-term FILE TERM.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sum-formula parser and molar mass at volume: a list of 50 formulas met in a chemistry
 // course (bench/formulas.txt), repeated to a million, through the pure computation alone.
 #include <benchmark/benchmark.h>

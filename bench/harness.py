@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The benchmark suite's driver: runs every figure several times, each with the reference measured
 in the same run, and prints the table. Started by bench/run, which builds and installs first.
 

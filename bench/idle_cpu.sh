@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The program's CPU use while it sits idle on its main screen in a real window, and its peak
 # memory, next to a naive polling loop measured the same way. A benchmark, not a test: it prints
 # figures and never fails because a machine is slow.

@@ -1,4 +1,5 @@
 #!/usr/bin/perl
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Reference for the molar mass figure: Perl's Chemistry::Formula (Debian
 # libchemistry-formula-perl) counting the elements of each formula, the masses summed from the
 # atomic masses of data/elements.tsv, in-process, for at least the given seconds. Prints formulas/s.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Reference for the molar mass figure: Debian's python3-periodictable, in-process, parsing each
 formula of the list and taking its mass, for at least the given seconds. Prints formulas/s."""
 import sys

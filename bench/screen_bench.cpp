@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing at volume: the whole main screen, and the saved area of the Bohr model's dialog put
 // away and back.
 #include <benchmark/benchmark.h>

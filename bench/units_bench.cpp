@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit conversion at volume: typed values read, converted into every unit of their
 // category and turned into result texts, for all units of all seven categories.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* xdrive: the benchmark suite's hands on an X display (Xvfb). It starts a program and times its
  * first mapped window, and sends key presses and clicks through XTest, printing the moment each
  * press was sent (CLOCK_MONOTONIC nanoseconds, the clock of the program's latency probe).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Benchmarks (Google Benchmark), built with -DQX_BENCH=ON. Not tests: nothing fails on a slow machine.
 find_package(benchmark REQUIRED)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The delivered compound file FORMEL.DAT, made from data/compounds.tsv by our own record code.
 add_executable(qx-make-compound-file tools/make_compound_file.cpp)
 qx_target_defaults(qx-make-compound-file)

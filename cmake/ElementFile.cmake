@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The delivered element file DATEN.DAT, made from data/elements.tsv by our own record code.
 add_executable(qx-make-element-file tools/make_element_file.cpp)
 qx_target_defaults(qx-make-element-file)

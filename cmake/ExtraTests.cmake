@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Tests beyond the one-executable-per-folder rule of CMakeLists.txt.
 
 # The runner tests start the real headless binary.

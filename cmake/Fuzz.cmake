@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fuzz targets, one per fuzz/<target>.cpp, each with its token dictionary fuzz/<target>.dict and
 # its stored corpus fuzz/corpus/<target>/.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installing QX-ATOMIK as a desktop program, and its Debian package.
 #
 #   bin/                      qx-atomik, qx-atomik-headless, qx-atomik-start (the menu's launcher)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The viewer's text files, LEXIKON.TXT and HANDBUCH.DOC: 82-byte lines made from UTF-8 texts.
 add_executable(qx-make-text-file tools/make_text_file.cpp)
 qx_target_defaults(qx-make-text-file)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the compound loader over any file. The input is FORMEL.DAT; `LoadCompounds`
 // takes its whole records, at most 5000, and drops a trailing fragment; a save writes exactly
 // those records back. The molar mass of the first records is computed and drawn as the

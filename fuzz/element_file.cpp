@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the element loader over any file. The input is DATEN.DAT; `LoadElements` either
 // ends the program (a file shorter than 103 records) or fills the table with the first 103
 // records exactly. Every element's cell is then drawn as the cursor, and the table saved: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the sum-formula parser and the molar mass. Any text is a formula over the
 // delivered element table, one of whose mass texts the input may replace. Properties: a
 // computed formula has one to nine terms of distinct elements whose symbols occur in it, with

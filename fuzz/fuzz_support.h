@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: a scratch working folder, the element table of the delivered
 // data, a program run on the scripted host, and a property check that stops the run loudly.
 #pragma once

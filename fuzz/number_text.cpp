@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the number text. Any text goes through `ParseReal`, `ParseInteger` and
 // `TextToReal`; any `Real6` (six bytes of its layout) and any width and decimals through
 // `RealToText`. Properties: error positions lie within the text, a rejected text has the value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Replays stored inputs through a fuzz target without the fuzzer: each file named, and each file
 // in each folder named, goes once through `LLVMFuzzerTestOneInput`. An ordinary test of every
 // build runs it over the target's stored corpus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the headless runner's script reader. Any text is parsed; a script that parses is
 // played on the scripted host against a program that takes every key. Properties: an error
 // names a line of the text, commands come in the order of their lines and never go back in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the text viewer's paging and search over any file. The input gives a search
 // term, a run of keys and the file. First the viewer runs as the user meets it, the keys played
 // on the scripted host; afterwards the page on screen must be the file's lines from the top

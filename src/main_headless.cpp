@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qx-atomik-headless: runs the real program on the scripted host.
 //
 //   qx-atomik-headless [--dir DIR] [--script FILE] [--unfit-machine] [--clock HH:MM:SS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qx-atomik: the program in a real window.
 #include <cstdio>
 #include <string>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs every fuzz target of cmake/Fuzz.cmake with clang's libFuzzer (ASan + UBSan) in a build of
 # its own, all targets at once, each from its stored corpus and with its dictionary.
 #

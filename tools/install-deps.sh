@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build, the program and the tests need, where missing.
 # Usage: tools/install-deps.sh run|test
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes the README's screenshots with the headless runner's `shot`: docs/screenshots/*.png.
 #   tools/make-screenshots.sh [BUILD_DIR]     (default: build; the runner is built when needed)
 # Each picture comes from a fresh run of the real program in a fresh working folder seeded with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: the main screen's table of cells, from the same readable source as the element
 // file, so the artwork and DATEN.DAT can never disagree.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: the delivered compound file FORMEL.DAT from its readable source, written with the
 // program's own record code and save routine.
 //

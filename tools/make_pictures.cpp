@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: draws the three stored dialog pictures with the program's own graphics library and
 // writes them, in the 16-colour image format and without their last row, as source.
 //

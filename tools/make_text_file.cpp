@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: makes a text file of the viewer (82-byte lines) from readable UTF-8 texts.
 //
 //   qx-make-text-file OUT IN1 [IN2 ...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: turns two console fonts (8x8 and 8x16, PSF version 1) into the program's CP437 glyph tables.
 //
 // The base fonts are laid out in code page 865, which agrees with code page 437 except in three

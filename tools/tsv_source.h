@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The readable sources in data/ are UTF-8 tables with one header line and tab-separated rows.
 // What the build tools that turn them into the program's files share: reading the rows, turning
 // a text into a record field, reporting a fault with its file and line, and saving the records.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing pieces the artwork procedures share.
 #include "artwork/art_kit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background of the Bohr model dialog: frame, title, panel border and the button faces.
 #include "artwork/bohr_background.h"
 #include "artwork/art_kit.h"

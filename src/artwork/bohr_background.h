@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background of the Bohr model dialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background artwork of the compound dialog.
 #pragma once
 

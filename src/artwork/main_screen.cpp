@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The artwork of the main screen and of the information box.
 #include "artwork/main_screen.h"
 #include "artwork/art_kit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The artwork of the main screen (in three parts, always drawn in this order) and the
 // information box.
 #pragma once

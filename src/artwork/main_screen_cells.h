@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main screen's own table of element cells, generated at build time from data/elements.tsv.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The background artwork of the stoichiometry dialog.
 #include "artwork/stoichiometry_background.h"
 #include "artwork/art_kit.h"

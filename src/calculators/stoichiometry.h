@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stoichiometry calculators: five relations, each field 1 = field 2 x field 3.
 #pragma once
 

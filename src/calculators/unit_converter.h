@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit conversion dialog: the category menu, the input rows, the results and their buttons.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit categories with their factors and formulas, and the printed conversion.
 #include "calculators/unit_tables.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit categories of the converter, the working tables the calculators share, the two
 // conversion rules and the printed form of a conversion.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The actions of the compound dialog.
 #include "compounds/compound_actions.h"
 

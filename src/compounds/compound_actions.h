@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The eight actions of the compound dialog, each run by its button or its key.
 #pragma once
 

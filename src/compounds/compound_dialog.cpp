@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compound dialog: opening, the loop with its buttons and keys, closing, ShowCompound.
 #include "compounds/compound_dialog.h"
 

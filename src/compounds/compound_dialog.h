@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compound database dialog: paging, searching, editing, adding, deleting and printing the
 // compounds of FORMEL.DAT, with the molar mass of the one on display.
 #pragma once

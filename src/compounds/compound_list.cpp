@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compound list and the compound file.
 #include "compounds/compound_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compound database in memory (`CompoundList`) and its file FORMEL.DAT.
 //
 // The list holds up to 5000 records, addressed by index 1..`CompoundCount`, each a separately

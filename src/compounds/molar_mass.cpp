@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sum-formula parser and the molar mass.
 #include "compounds/molar_mass.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sum-formula parser and the molar mass of a compound, with its breakdown by element.
 //
 // The computation (`ComputeMolarMass`, `ComposeMassLines`) draws nothing and keeps no state;

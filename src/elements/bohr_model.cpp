@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Bohr shell model dialog.
 #include "elements/bohr_model.h"
 

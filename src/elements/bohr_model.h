@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Bohr shell model: an element drawn as a nucleus with its electron shells, stepped through
 // the elements in a modal dialog.
 #pragma once

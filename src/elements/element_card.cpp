@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element data card: opening, the dialog loop, its buttons and closing.
 #include "elements/element_card.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element data card: the sixteen properties of one element, browsed, edited, searched,
 // printed and saved.
 #pragma once

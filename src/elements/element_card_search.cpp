@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element card's term search.
 #include "elements/element_card.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element file DATEN.DAT: loading it into the element table at start-up, saving it back.
 #pragma once
 

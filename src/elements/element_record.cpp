@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The resident element table.
 #include "elements/element_record.h"
 

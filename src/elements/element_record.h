@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element record as it lies in the element file and in memory, and the resident table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two back-ends behind `HardcopyOps`; `HardcopySelectBackend` puts one of them in the table.
 #pragma once
 

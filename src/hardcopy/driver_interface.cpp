@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer driver interface: opens, rows, pen moves and the other commands of both drivers.
 #include "hardcopy/driver_interface.h"
 

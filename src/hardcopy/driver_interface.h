@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer driver interface: the commands of the resident raster driver (interrupt 7Bh) and
 // vector driver (interrupt 78h), each issued with the one shared register block.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page bitmap store: block addressing over heap and EMS, dots, spans, rows, clear, release.
 #include "hardcopy/page_store.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page bitmap store: the band of a printer page being rasterised, one bit per printer dot,
 // in 16 KB blocks taken from the heap and then from expanded memory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster back-end: thin and thick lines, line patterns and end caps into the page store,
 // and the band sending with its keyboard abort.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hardcopy rasteriser's table of operations, its start values, exit hook and back-end choice.
 #include "hardcopy/rasteriser.h"
 

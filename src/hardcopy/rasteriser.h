@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hardcopy rasteriser: one table of drawing operations for printed pages, filled either by
 // the vector back-end (pen commands for a plotter driver) or by the raster back-end (dots in
 // the page store, handed row by row to a raster printer driver).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The vector back-end: pen moves and draws for the plotter driver, turned, flipped and clamped
 // into the device's range, and dashed lines walked stretch by stretch.
 #include <algorithm>

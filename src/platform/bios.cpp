@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BIOS services derived from the host's clock and the emulated video state.
 #include "platform/bios.h"
 

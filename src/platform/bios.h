@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC's BIOS and timer hardware as the program reads them: tick count, timer chip, video BIOS,
 // processor test and the printer ports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X compose table the window's input method reads: the system's, cut to the characters the
 // program can show.
 //

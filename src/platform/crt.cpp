@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console over the emulated text screen and keyboard buffer.
 #include "platform/crt.h"
 

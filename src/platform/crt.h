@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console: 80x25 cells of a code page 437 character and a colour attribute, the
 // keyboard with its buffer, and line input with echo.
 #pragma once

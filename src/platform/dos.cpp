@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS files and services over POSIX, through the file seam.
 #include "platform/dos.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS services of the emulated PC: current directory, version, free memory, and files whose
 // failures leave an error code pending until the program takes it (`IoResult`).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The interrupt vector table, register-block calls and the far addresses of program buffers.
 #include "platform/drivers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Software interrupts of the emulated PC: the interrupt vector table, calls with a register
 // block (for the resident printer drivers), and far addresses for buffers passed in registers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The expanded memory manager of the emulated PC: handles, logical pages and the page frame.
 #include "platform/ems.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Expanded memory (LIM EMS, interrupt 67h): 16 KB logical pages owned by handles, reached one
 // at a time through the four 16 KB physical pages of the 64 KB page frame.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exit chain: handlers that the program's units hook in, run once when the program ends.
 #include "platform/exit_chain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two built-in fonts in code page 437: 8x8 for graphics text, 8x16 for the text screen.
 #pragma once
 

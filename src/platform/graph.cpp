@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics library: primitives drawn into the emulated VGA memory.
 #include "platform/graph.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics library of the emulated PC: VGA 640x480 in 16 colours, drawn into video memory.
 //
 // Operations keep their old library names and rules: both corners of a rectangle belong to it,

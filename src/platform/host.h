@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one seam between the emulated PC and the world it runs in: a real window or a test script.
 #pragma once
 

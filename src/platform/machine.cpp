@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC's hardware state and the polling rule that keeps its loops from spinning.
 #include "platform/machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated PC's hardware state: video memory, keyboard buffer, mouse hardware, machine profile.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver over the host's pointer.
 #include "platform/mouse.h"
 

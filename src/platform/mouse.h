@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver (interrupt 33h): reset, show/hide with its counter, position and buttons.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The overlay manager: the artwork is part of the program, so there is nothing to load.
 #include "platform/overlay.h"
 

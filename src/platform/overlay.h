@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The overlay manager. The artwork it once brought in from ATOMIK.OVR is linked into the
 // program, so starting it loads nothing; the calls stay so the start-up keeps its steps.
 #pragma once

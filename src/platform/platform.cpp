@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Starting the emulated PC afresh.
 #include "platform/platform.h"
 

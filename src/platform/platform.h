@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Starting the emulated PC afresh, for the program's start and for every test.
 #pragma once
 

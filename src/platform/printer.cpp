@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PRN device on this machine: a file or the print spooler, as QXATOMIK_PRN says.
 #include "platform/printer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PRN device: where printed text goes on this machine, chosen by the setting QXATOMIK_PRN.
 //
 //   unset        the file PRN.TXT in the working folder, each job appended

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rendering the emulated screen to RGB, and a small PNG writer for screenshots.
 #include "platform/screen_image.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the monitor shows, as RGB pixels: used by both hosts and by screenshots.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The periodic table's cursor.
 #include "shell/element_cursor.h"
 

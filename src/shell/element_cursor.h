@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The periodic table's cursor: the highlighted cell, its keys and its mouse test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry: start-up, main loop, end. Both hosts run this same code.
 #pragma once
 

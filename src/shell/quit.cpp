@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Quitting and the information box.
 #include "shell/quit.h"
 

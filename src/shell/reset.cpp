@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every owner's state back to its start values, so one process can run the program many times.
 #include "shell/reset.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main screen's tools, each reached through one call here.
 #include "shell/tools.h"
 

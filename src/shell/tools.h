@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tools the main screen starts: each a modal dialog (or the text viewer) that returns here.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Dialog primitives: bevels, the saved screen area, the yes/no question and its box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The idle screen blanker.
 #include "ui/idle_blanker.h"
 

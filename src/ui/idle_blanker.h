@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The idle screen blanker: after a minute without activity the screen goes dark until a key or
 // a mouse movement. Every polling loop that allows it calls `IdlePoll` once per pass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Mouse, display and timing primitives over the emulated PC.
 #include "ui/input.h"
 

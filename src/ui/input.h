@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Mouse, display and timing primitives every polling loop of the program uses.
 //
 // None of them blocks except `WaitMs`, which sleeps (it never spins) and reads neither the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `LenString<N>`: a length byte followed by N code page 437 characters, as records store text.
 #pragma once
 

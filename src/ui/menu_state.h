@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu lines and the highlight shared by the calculators and the element card.
 #pragma once
 

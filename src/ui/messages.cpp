@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion of the program's German literals to code page 437, done once per literal.
 #include "ui/messages.h"
 

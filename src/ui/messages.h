@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every German text of the program, in code page 437, in one place.
 //
 // The literals are written in UTF-8 here and converted once, at first use.

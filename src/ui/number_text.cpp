@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Number text: reading numbers from text and writing computed reals as text.
 #include "ui/number_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Number text: the number syntax of every numeric input, the lenient reading of the atomic
 // masses, and the one formatting of computed reals for screen and printer.
 //

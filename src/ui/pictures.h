@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three dialog pictures stored with the program, and the procedures that place them.
 #pragma once
 

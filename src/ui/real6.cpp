@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `Real6`: the byte layout and the exact rounding of results that look like ties.
 #include "ui/real6.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `Real6`: the 6-byte real number of every computation in the program.
 //
 // Layout of the six bytes (byte 0 first):

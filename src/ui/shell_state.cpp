@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program-wide state bytes.
 #include "ui/shell_state.h"
 

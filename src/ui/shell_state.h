@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program-wide state bytes that the main loop shares with every dialog.
 #pragma once
 

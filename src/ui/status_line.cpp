@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The status line and the message codes.
 #include "ui/status_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The status line, the message codes and their German texts, and the printer readiness test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Graphics text and the one-line input field.
 #include "ui/text_field.h"
 

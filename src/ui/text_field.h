@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Graphics text: `DrawText` at a pixel position and the one-line input field `EditField`.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text viewer of the lexicon and the manual: paging and term search over 82-byte lines.
 #include "viewer/text_viewer.h"
 

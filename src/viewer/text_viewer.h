@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text viewer: pages through a file of 82-byte lines on the 80x25 text screen and searches
 // it for a term.
 //

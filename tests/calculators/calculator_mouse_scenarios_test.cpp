@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculators worked with the mouse alone, from their buttons on the main screen, in the
 // whole program.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculators reached from the main screen, as a user meets them in the whole program.
 #include "platform/machine.h"
 #include "support/scenario.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // In-process dialog runs.
 #include "dialog_fixture.h"
 

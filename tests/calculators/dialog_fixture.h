@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // In-process runs of one calculator dialog over a patterned screen, on the stepped host.
 #pragma once
 

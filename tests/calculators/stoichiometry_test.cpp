@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stoichiometry calculators as a user meets them: the relation menu, the fields, printing.
 #include <string>
 #include <vector>

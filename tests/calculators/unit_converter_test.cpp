@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit converter as a user meets it: the category menu, the rows, the results and buttons.
 #include <string>
 

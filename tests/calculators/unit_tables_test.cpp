@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The unit tables: the conversions of every kind of category and the printed conversion lines.
 #include <gtest/gtest.h>
 

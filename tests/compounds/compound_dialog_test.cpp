@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compound dialog as a user meets it: the whole program on the stepped host, opened with
 // "a" from the main screen, with compound files built in the test's folder.
 #include <sys/stat.h>

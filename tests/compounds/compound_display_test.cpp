@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compound dialog's arrows at a user's pace, and hydrate formulas drawn as a chemist writes
 // them: counts lowered, the leading number of a part on the line.
 #include "compound_support.h"

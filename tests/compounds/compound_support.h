@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers of the compound tests: a fresh working folder, the element table from its readable
 // source, compound files built in code, and running a piece of the program on the scripted host.
 #pragma once

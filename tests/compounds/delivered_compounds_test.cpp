@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The delivered FORMEL.DAT: its records, and every formula's molar mass against an independent
 // calculation.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The build tool that writes FORMEL.DAT from its readable source.
 #include <sys/wait.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sum-formula parser and the molar mass: the scan and its counts, the limits, the
 // breakdown lines, and the drawn breakdown with its failure message.
 #include "compounds/molar_mass.h"

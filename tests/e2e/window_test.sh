@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The real program in a real SDL window on a virtual X display (Xvfb), driven with xdotool like a
 # user: a key leaves the information screen, a screenshot must show the main screen, "p" asks to
 # quit, the screenshot shows the question, "j" answers it, and the program ends with status 0.

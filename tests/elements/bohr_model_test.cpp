@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Bohr shell model: shell filling, the drawing's electrons, stepping and the buttons.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element file delivered with the program, as the build made it.
 #include <gtest/gtest.h>
 

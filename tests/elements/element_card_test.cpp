@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element data card as a user meets it: browsing, rows, editing, the term search, printing,
 // saving and the closing question.
 #include <gtest/gtest.h>

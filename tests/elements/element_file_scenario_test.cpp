@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element file at start-up, through the whole program.
 #include <gtest/gtest.h>
 

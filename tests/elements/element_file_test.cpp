@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element file: loading at start-up, saving from the card, damaged and failing files.
 #include <gtest/gtest.h>
 

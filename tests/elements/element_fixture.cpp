@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Element data test fixtures.
 #include "elements/element_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Element data tests: element files built in code, and one dialog of the element data running on
 // the stepped host over a plain screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The element card and the Bohr model reached from the main screen, as a user meets them in the
 // whole program with the delivered element file.
 #include <algorithm>

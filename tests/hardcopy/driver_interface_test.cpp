@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer driver interface: opens, row lengths and addresses, the shared request block and
 // the commands skipped without a driver.
 #include "hardcopy_fixture.h"

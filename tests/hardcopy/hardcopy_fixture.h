@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test support for the hardcopy facility: a fresh facility per test, a page opener of the
 // tests' own, drivers that record every register block, and dot pictures as strings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page bitmap store: addressing over heap and EMS blocks, write modes, the window tests,
 // spans, rows, clear and release.
 #include "hardcopy_fixture.h"

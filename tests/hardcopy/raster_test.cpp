@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The raster back-end: line patterns, thick lines and caps, the band window, band sending with
 // its abort keys, blank-page skipping and the row sequence across bands.
 #include "hardcopy_fixture.h"

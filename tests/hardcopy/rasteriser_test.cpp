@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The facility's start and end: the exit hook in the program's exit chain, the release at the
 // end, and the choice of back-end.
 #include "hardcopy_fixture.h"

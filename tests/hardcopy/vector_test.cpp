@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The vector back-end: turning, flipping and clamping, the dash table and the dashed walk.
 #include "hardcopy_fixture.h"
 

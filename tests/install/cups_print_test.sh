@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Printing to the real spooler: a private cupsd of Debian's cups package on a socket of its own,
 # a printer whose device is a file, and prints through the program's printing convention.
 #   cups_print_test.sh PRINT_CHECK HEADLESS DATA_DIR   (exit status 77: skipped, no cups here)

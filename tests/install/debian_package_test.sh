@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package: made by CPack from the build, checked by lintian, installed with dpkg, the
 # installed program run from the menu's launcher, and removed again without a trace.
 #   debian_package_test.sh BUILD_DIR     (exit status 77: skipped)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed program: `cmake --install` into a temporary prefix, then the menu's launcher
 # from another directory seeds the user's working folder, and a second start keeps the user's
 # edited files.

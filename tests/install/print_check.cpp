@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A print through the program's printing convention, on the scripted host, for the spooler test.
 //
 //   qx-print-check status            prints PrinterPortStatus(0): 0, -21, -22, -23 or -24

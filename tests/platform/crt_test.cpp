@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text console: writing with wrap and scroll as a DOS console does, colours, the keyboard
 // buffer, line input with echo, and the Ctrl+Break switch.
 #include "platform/crt.h"

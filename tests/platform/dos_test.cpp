@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS files: the codes their failures leave pending, and the one save routine that never loses
 // the old file. Tests run as root, where permission bits refuse nothing, so refusals come
 // through the file seam.

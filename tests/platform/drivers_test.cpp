@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Software interrupts: the vector table, calls with a register block, far buffer addresses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Expanded memory: handles and page counts, the LIM error codes, mapping pages into the frame.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh emulated PC for each test, on a host whose clock the test sets by hand.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The graphics library's primitives against exact pixels, its image format, and its clipping.
 #include <array>
 #include <climits>

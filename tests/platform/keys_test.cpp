@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typed characters and key names turned into the codes the program reads: code page 437 for
 // characters, 0 and the scan code for the extended keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer port status as the program sees it, following the real state of the PRN target.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PRN device: the QXATOMIK_PRN setting, the port status it gives, and where printed text goes.
 #include "platform/printer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless runner as its users meet it: the real qx-atomik-headless binary with small
 // scripts in a fresh folder, and the script reader behind it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mouse driver's show/hide counter, the video BIOS's display switch, the clock that the idle
 // timer reads, and the exit chain.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bad inputs, each met with a clear message and nothing lost: damaged element files at start-up
 // (the whole program), a manual of two gigabytes, formulas no table can hold, and numbers beyond
 // the number syntax. The cases the element, compound, viewer and number tests already cover

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Crash kills: a child process saves and is killed with SIGKILL, before each file operation of
 // a save in turn and at random moments of a run of saves. Afterwards the file holds exactly the
 // old or exactly the new content, never anything between.

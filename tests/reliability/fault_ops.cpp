@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The counting, failing and killing file seam.
 #include "reliability/fault_ops.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A file seam for fault loops and crash kills: it counts every file operation of the program,
 // can make operation k fail (once, or it and every later one), come back short or interrupted,
 // and can kill the process just before operation k.

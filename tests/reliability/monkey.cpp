@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The monkey's scripts, its runs in child processes and the shrinking of a failing script.
 #include "reliability/monkey.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The monkey: seeded random input for the whole program on the scripted host (keys, the hot keys
 // and the dialog keys among them, typed texts, clicks anywhere, drags and waits), each run in a
 // child process of its own with the delivered data files, and the invariants checked afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The monkey test: seeded random input across the whole program. ./test runs 20 seeds of 2,000
 // events in both builds; the big run is the same test with more seeds (docs/RELIABILITY.md):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Printing never hangs or kills the program: a spooler that exits at once, one that closes its
 // input without reading a byte, and a device that takes nothing are each reported as code 160
 // on the status line by `PrintLines`, and the next print goes out as usual.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Real faults of a real system, as root: a disk too small for the second copy, a read-only
 // remount, an immutable file, and a process without the right to override file permissions.
 // Each save is refused with its code and the old file stays as it was. Without root, or where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fault loops over the two saves: every file operation k = 1..N of a save fails once, and fails
 // with every operation after it, with each errno a disk can give, a short write and an
 // interruption. Whatever happens, the old file stays byte for byte or the new one is complete,

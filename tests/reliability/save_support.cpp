@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reliability test helpers.
 #include "reliability/save_support.h"
 

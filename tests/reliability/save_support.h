@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers of the reliability tests: a fresh working folder, element and compound data built in
 // code, the two saves run on the scripted host, and a look at what the folder holds afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main screen as a user meets it: start-up, hot keys, the quit question, the information box.
 #include "support/scenario.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lexicon and the manual: out of graphics into the text viewer and back to a whole main screen.
 #include "support/scenario.h"
 

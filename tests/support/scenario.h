@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole-program scenario tests: the real program on the stepped host, in a fresh working folder,
 // driven step by step like a user would.
 #pragma once

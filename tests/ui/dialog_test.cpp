@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Dialog primitives: the bevel, the yes/no box, the saved screen area and the yes/no question.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one-line input field: every rule of its counter, its modes and its accepted characters.
 #include <gtest/gtest.h>
 

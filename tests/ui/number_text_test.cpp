@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Number text: the reading syntax, the lenient reading with a decimal comma, and both forms of
 // the number text.
 #include "ui/number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Real6: the 6-byte layout, rounding to 40 bits, the range and the overflow state.
 #include "ui/real6.h"
 

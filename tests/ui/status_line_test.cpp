@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The status line's messages and the printer readiness test.
 #include <gtest/gtest.h>
 

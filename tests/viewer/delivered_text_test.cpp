@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer's delivered files and the tool that makes them: 82-byte lines, and every lexicon
 // heading reachable by a lookup.
 #include <gtest/gtest.h>

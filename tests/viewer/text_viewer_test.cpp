@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text viewer on the scripted host: pages, status row, search and the keys, with files built
 // in a temporary folder.
 #include "viewer/text_viewer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer's "s" entry as a user sees it, and the delivered lexicon's headings as lookups reach
 // them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scripted host of the headless runner and of the scenario tests.
 #include "platform/headless/headless_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scripted host: a virtual clock, keys and mouse from a script, answers about the screen.
 #pragma once
 

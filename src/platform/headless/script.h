@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scripted input of a headless run: one command a line, read before the run starts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stepped host: the test and the program take turns.
 #include "platform/headless/stepped_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A scripted host for tests that interleave with the program: the test pushes input, then lets
 // the program run for a span of virtual time, then looks at the screen, and so on.
 //

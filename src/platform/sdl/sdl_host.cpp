@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL2 window: integer-scaled, 4:3, presented through the window surface only when the
 // screen changed and at most once a display frame.
 #include "platform/sdl/sdl_host.h"

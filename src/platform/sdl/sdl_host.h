@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real host: an SDL2 window that shows the emulated screen and feeds it keys and the mouse.
 #pragma once
 
