@@ -605,12 +605,12 @@ class Bench:
                 os.remove(path)
         reference = [("grep -F -n -m1", grep_n, "GB/s"), ("grep -F -m1", grep_plain, "GB/s"),
                      ("cat > /dev/null", cat, "GB/s")]
-        # Speed in GB/s; the ratio shown is grep -n's speed over ours, that is our time over grep's
-        # (1.0 or less: at least grep's speed).
-        figure = Figure("FindTerm, 1 GB, term in last line", "GB/s", ">= grep -F -n -m1 (ratio <= 1)",
-                        lambda v: bool(grep_n) and v >= median(grep_n), ours, reference, None)
-        if ours and grep_n:
-            figure.ratio = median(grep_n) / median(ours)
+        # Speed in GB/s; the ratio shown is ours over the speed of reading the file with cat (the
+        # read ceiling: the target is 0.8 or more); the note gives the time ratio to grep -F -m1.
+        figure = Figure("FindTerm, 1 GB, term in last line", "GB/s", ">= 0.8 x cat > /dev/null",
+                        lambda v: bool(cat) and v >= 0.8 * median(cat), ours, reference, None)
+        if ours and cat:
+            figure.ratio = median(ours) / median(cat)
             if grep_plain:
                 figure.note = f"time ratio to grep -F -m1 {median(grep_plain) / median(ours):.2f}"
         growth_figure = Figure("viewer memory while searching", "MiB", "the 41,000-byte block, nothing growing",

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <string.h>  // memmem
 
 #include "platform/bios.h"
 #include "platform/crt.h"
@@ -83,9 +82,37 @@ void WriteLineText(const char* text)
     Crt::Write(std::string_view(shown.data(), shown.size()));
 }
 
+// How common each byte is in the delivered lexicon and manual, the most common first (code
+// page 437, counted once over both files): the blanks that pad the lines, the letters of German
+// text, CR LF, punctuation, capitals, umlauts and digits. A byte not listed is rarer than any
+// listed one.
+constexpr std::string_view CommonBytes =
+    " enirtsalduoh\r\nmgcfb.k,pz-wSE\x84" ":AvB\x81" "D0=K()1CMH2PL\x94" "GTFyNOWVZR3I;\"x5\xE1"
+    "4/86+7\xF8" "9U\xFA" "Jj>^X\x8E" "%Q\x9A" "[]!q\x99";
+
+// The byte of `term` expected least often in a text, as an index into the term: the scan looks
+// for that byte alone and compares the whole term only where it occurs.
+std::size_t RarestByte(std::string_view term)
+{
+    std::size_t rarest = 0;
+    std::size_t rarestRank = std::string_view::npos;
+    for (std::size_t index = 0; index < term.size(); ++index) {
+        const std::size_t found = CommonBytes.find(term[index]);
+        // Unlisted bytes rank before every listed one; among listed ones the later is rarer.
+        const std::size_t rank = found == std::string_view::npos ? 0 : CommonBytes.size() - found;
+        if (rarestRank == std::string_view::npos || rank < rarestRank) {
+            rarest = index;
+            rarestRank = rank;
+        }
+    }
+    return rarest;
+}
+
 // The first line from `line` on, within the loaded block, whose 80 characters contain `term`;
-// 0 when none does. The block is scanned as one piece with memmem; a hit that runs into the two
-// hidden bytes at a line's end is no hit, and the scan goes on at the next line.
+// 0 when none does. The block is scanned as one piece with memchr for the term's rarest byte;
+// where it occurs, the term is compared in full. A hit that runs into the two hidden bytes at a
+// line's end is no hit. Candidates come in the order of their start, so the first full match is
+// in the first line that holds the term.
 std::int32_t SearchBlock(std::int32_t line, std::string_view term)
 {
     if (term.empty()) {
@@ -95,20 +122,26 @@ std::int32_t SearchBlock(std::int32_t line, std::string_view term)
         return 0;
     }
     const char* block = viewer.lineBlock->data();
-    std::size_t position = static_cast<std::size_t>(line - viewer.BlockFirst) * ViewLineBytes;
+    const std::size_t first = static_cast<std::size_t>(line - viewer.BlockFirst) * ViewLineBytes;
     const std::size_t end = static_cast<std::size_t>(viewer.BlockLines) * ViewLineBytes;
-    while (position < end) {
-        const void* hit = ::memmem(block + position, end - position, term.data(), term.size());
-        if (hit == nullptr) {
+    const std::size_t pivot = RarestByte(term);
+    const char pivotByte = term[pivot];
+    // A candidate byte at p starts the term at p - pivot, so the scan begins `pivot` bytes in
+    // and ends where the rest of the term no longer fits in the block.
+    std::size_t position = first + pivot;
+    const std::size_t scanEnd = end - (term.size() - 1 - pivot);
+    while (position < scanEnd) {
+        const void* found = std::memchr(block + position, pivotByte, scanEnd - position);
+        if (found == nullptr) {
             return 0;
         }
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - block);
-        const std::size_t index = offset / ViewLineBytes;
-        if (offset % ViewLineBytes + term.size() <= ViewLineChars) {
-            return viewer.BlockFirst + static_cast<std::int32_t>(index);
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - block);
+        const std::size_t start = at - pivot;
+        if (start % ViewLineBytes + term.size() <= ViewLineChars &&
+            std::memcmp(block + start, term.data(), term.size()) == 0) {
+            return viewer.BlockFirst + static_cast<std::int32_t>(start / ViewLineBytes);
         }
-        // Any later start in this line runs past column 80 as well.
-        position = (index + 1) * ViewLineBytes;
+        position = at + 1;
     }
     return 0;
 }
@@ -191,6 +224,7 @@ bool OpenViewFile(std::string_view fileName)
     viewer.BlockLines = 0;
     viewer.BlockFirst = 0;
     viewer.blockIndex = 1;
+    viewer.filePosition = 1;
     ForgetScreen();
     return true;
 }
@@ -214,13 +248,18 @@ bool LoadLineBlock(std::int32_t first)
     viewer.blockIndex = 1;
     viewer.BlockFirst = first;
     viewer.BlockLines = std::min(BlockCapacity, viewer.LineCount - first + 1);
-    viewFile.Seek(first - 1);
+    // A search reads block after block: the file is positioned at the next one already.
+    if (viewer.filePosition != first) {
+        viewFile.Seek(first - 1);
+    }
     const std::size_t wanted = static_cast<std::size_t>(viewer.BlockLines);
     std::size_t read = viewFile.BlockRead(viewer.lineBlock->data(), wanted);
+    viewer.filePosition = first + static_cast<std::int32_t>(read);
     // A read error, or a file cut short since it was opened: the lines not read show as blank
     // lines, and the code is taken so the next block is read afresh.
     if (Dos::IoResult() != 0) {
         read = 0;
+        viewer.filePosition = -1;
     }
     for (std::size_t index = read; index < wanted; ++index) {
         char* line = viewer.lineBlock->data() + index * ViewLineBytes;

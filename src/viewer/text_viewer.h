@@ -45,6 +45,7 @@ struct ViewerState {
     std::int32_t HitLine = 0;           // 32-bit, so searches reach past line 65,535
     bool TermFound = false;
     std::unique_ptr<LineBlock> lineBlock;  // allocated only while the file is open
+    std::int32_t filePosition = -1;     // the line the file is positioned at; -1 when unknown
 };
 
 ViewerState& TheViewer();

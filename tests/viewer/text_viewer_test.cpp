@@ -433,6 +433,11 @@ TEST_F(TextViewer, MatchesLieWithinTheEightyCharactersOfOneLine)
     lines[9] = eighty.substr(0, 79) + "!";                  // one character differs
     lines[19] = eighty;
     lines[29] = "  " + eighty.substr(0, 78);                // the term shifted: cut at column 80
+    // The scan looks for a term's rarest byte ("q" in "Xq") and compares around it: a "q" at
+    // the start of a line after an "X" in column 80 is no hit, nor is a lone "q".
+    lines[33] = std::string(79, '-') + "X";
+    lines[34] = "q";
+    lines[35] = "Xyzzy q Xq";
     const std::string file = WriteLines("LEXIKON.TXT", lines);
     struct Case {
         std::string term;
@@ -447,6 +452,8 @@ TEST_F(TextViewer, MatchesLieWithinTheEightyCharactersOfOneLine)
         {eighty + "overlong term", 20},  // the term is cut to 80 characters
         {"salzs\x84ure", 0},             // byte for byte, case-sensitive
         {"Salzs\x84ure", 10},
+        {"Xq", 36},
+        {"q", 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
