@@ -3,7 +3,7 @@
 # Installs the Debian packages the build, the program and the tests need, where missing.
 # Usage: tools/install-deps.sh run|test
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config libsdl2-dev console-data)
+packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev console-data)
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-periodictable cups-daemon cups-client lintian file desktop-file-utils optipng)
 fi

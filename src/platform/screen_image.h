@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// What the monitor shows, as RGB pixels: used by both hosts and by screenshots.
+// What the monitor shows, as colour numbers of the 16-colour palette: for the hosts and screenshots.
 #pragma once
 
 #include <array>
@@ -14,12 +14,6 @@ namespace Platform {
 /// The default 16-colour palette, 0xRRGGBB.
 extern const std::array<std::uint32_t, 16> Palette;
 
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0xRRGGBB, row by row
-};
-
 struct IndexedImage {
     int width = 0;
     int height = 0;
@@ -33,8 +27,5 @@ void RenderScreen(const Screen& screen, IndexedImage& image);
 int RenderedHeight(const Screen& screen);
 /// Line `y` (0 up to `RenderedHeight`) of that picture: 640 colour numbers into `row`.
 void RenderScreenRow(const Screen& screen, int y, std::uint8_t* row);
-void RenderScreen(const Screen& screen, RgbImage& image);
-/// Writes the image as a PNG file; false when the file cannot be written.
-bool WritePng(const RgbImage& image, const std::string& path);
 
 }  // namespace Platform

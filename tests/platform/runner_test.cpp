@@ -2,16 +2,19 @@
 // The headless runner as its users meet it: the real qx-atomik-headless binary with small
 // scripts in a fresh folder, and the script reader behind it.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
 #include "platform/headless/script.h"
+#include "platform/screen_image.h"
 
 namespace {
 
@@ -132,6 +135,42 @@ TEST_F(Runner, ShotSavesThePictureAsPngInTheSizeOfTheMode)
         EXPECT_EQ(bigEndian(20), height);
         EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND");
     }
+}
+
+TEST_F(Runner, ShotHoldsTheScreenPixelForPixel)
+{
+    // The main screen, its shot, and the colour numbers of points spread over it.
+    std::string script = "wait 100\nkey Enter\nwait 300\nshot main.png\n";
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i < 60; ++i) {
+        points.emplace_back(i * 131 % 640, i * 97 % 480);
+        script += "pixel " + std::to_string(points.back().first) + " " + std::to_string(points.back().second) + "\n";
+    }
+    const RunResult run = Run(script);
+    ASSERT_EQ(run.answers.size(), points.size());
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (Work() / "main.png").c_str())) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+    ASSERT_EQ(image.width, 640u);
+    ASSERT_EQ(image.height, 480u);
+    std::set<int> colours;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto [x, y] = points[i];
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        const int colour = std::stoi(run.answers[i]);
+        colours.insert(colour);
+        const png_byte* pixel = &rgb[(static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)) * 3];
+        const std::uint32_t shown = static_cast<std::uint32_t>(pixel[0]) << 16 | static_cast<std::uint32_t>(pixel[1]) << 8 | pixel[2];
+        EXPECT_EQ(shown, Platform::Palette[static_cast<std::size_t>(colour)]);
+    }
+    EXPECT_GE(colours.size(), 3u);  // the points meet several colours of the artwork
+    // Sixteen colours packed two pixels a byte and compressed: a few kilobytes, not the 900 KB
+    // of raw RGB.
+    EXPECT_LT(fs::file_size(Work() / "main.png"), 40'000u);
 }
 
 TEST_F(Runner, KeysWaitInTheBufferUntilTheProgramReadsThem)

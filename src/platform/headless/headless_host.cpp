@@ -10,6 +10,7 @@
 #include "platform/graph.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/headless/png_file.h"
 #include "platform/screen_image.h"
 
 namespace Headless {
@@ -135,9 +136,9 @@ void HeadlessHost::Execute(const Command& command)
     case CommandKind::Down: Platform::SetMouseHardware(machine.mouseX, machine.mouseY, machine.mouseButtons | 1); break;
     case CommandKind::Up: Platform::SetMouseHardware(machine.mouseX, machine.mouseY, machine.mouseButtons & ~1); break;
     case CommandKind::Shot: {
-        Platform::RgbImage image;
+        Platform::IndexedImage image;
         Platform::RenderScreen(machine.screen, image);
-        if (!Platform::WritePng(image, command.text)) {
+        if (!WritePng(image, command.text)) {
             std::cerr << "shot: cannot write " << command.text << "\n";
         }
         break;
