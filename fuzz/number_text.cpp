@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Fuzz target: the number text. Any text goes through `ParseReal`, `ParseInteger` and
-// `TextToReal`; any `Real6` (six bytes of its layout) and any width and decimals through
-// `RealToText`. Properties: error positions lie within the text, a rejected text has the value
+// Fuzz target: the number text. Any text goes through `ParseReal`, `ParseTypedReal`,
+// `ParseInteger` and `TextToReal`; any `Real6` (six bytes of its layout) and any width and
+// decimals through `RealToText`. Properties: error positions lie within the text, a rejected text has the value
 // 0, and what `RealToText` writes reads back as the same number within the digits it shows.
 #include <algorithm>
 #include <array>
@@ -85,6 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::Check(position == 0 || integer == 0, "a rejected integer reads as 0");
     if (position == 0) {
         Fuzz::Check(ParseInteger(std::to_string(integer), position) == integer && position == 0, "an integer reads back");
+    }
+    int typedPosition = -1;
+    const Real6 typed = ParseTypedReal(text, typedPosition);
+    Fuzz::Check(typedPosition >= 0 && static_cast<std::size_t>(typedPosition) <= text.size() + 1, "the typed error position lies within the text");
+    Fuzz::Check(typedPosition == 0 || typed == Real6(0), "a rejected typed text reads as 0");
+    if (text.find(',') == std::string_view::npos) {
+        int strictPosition = -1;
+        Fuzz::Check(ParseReal(text, strictPosition) == typed && strictPosition == typedPosition, "a typed text without a comma reads as ParseReal");
     }
     const Real6 lenient = TextToReal(text);
     Fuzz::Check(!lenient.Overflowed(), "TextToReal never gives an overflow");

@@ -242,9 +242,10 @@ void SolveRelation(int m)
         if (text.empty()) {
             continue;
         }
-        // 3.4 A number other than 0, or the same field again (no message).
+        // 3.4 A number other than 0 (a decimal comma reads like the point), or the same field again
+        //     (no message).
         int errorPosition = 0;
-        const Real6 value = ParseReal(text, errorPosition);
+        const Real6 value = ParseTypedReal(text, errorPosition);
         if (errorPosition != 0 || value == Real6(0)) {
             --i;
             continue;

@@ -236,8 +236,8 @@ int ReadTypedRow(int n)
             ++i;
             continue;
         }
-        int errorPosition = 0;
-        const Real6 value = ParseReal(text, errorPosition);
+        int errorPosition = 0;  // a decimal comma reads like the point
+        const Real6 value = ParseTypedReal(text, errorPosition);
         if (errorPosition == 0) {
             values[static_cast<std::size_t>(i)] = value;
             return i;

@@ -483,6 +483,26 @@ std::int32_t ParseInteger(std::string_view text, int& errorPosition)
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+Real6 ParseTypedReal(std::string_view text, int& errorPosition)
+{
+    // Mended: a decimal comma reads like the point, as German users write numbers; a text with
+    // two separators (a point and a comma, or two of one kind) stays invalid.
+    std::string pointed(text);
+    bool separatorSeen = false;
+    for (std::size_t index = 0; index < pointed.size(); ++index) {
+        if (pointed[index] != ',' && pointed[index] != '.') {
+            continue;
+        }
+        if (separatorSeen) {
+            errorPosition = static_cast<int>(index) + 1;
+            return Real6();
+        }
+        separatorSeen = true;
+        pointed[index] = '.';
+    }
+    return ParseReal(pointed, errorPosition);
+}
+
 Real6 TextToReal(std::string_view text)
 {
     // 1. The strict reading.

@@ -21,6 +21,11 @@
 /// text at one past its last character. On rejection the value is 0.
 Real6 ParseReal(std::string_view text, int& errorPosition);
 
+/// Reads a number typed into a calculator row: `ParseReal` with a decimal comma read exactly like
+/// the point ("36,5" is 36.5, "1,5E3" is 1500). A second separator of either kind rejects the
+/// text at that character.
+Real6 ParseTypedReal(std::string_view text, int& errorPosition);
+
 /// Reads the whole `text` as an integer: leading blanks, an optional sign, then decimal digits
 /// or "$" and hexadecimal digits, nothing after. A value outside the signed 32-bit range is
 /// rejected at the digit that leaves the range. On rejection the value is 0.

@@ -13,14 +13,17 @@ namespace {
 constexpr std::size_t LenStringCapacity = 255;
 
 // Accepted code page 437 codes, as ranges (both ends included).
+// Mended: the comma (2Ch), the degree sign (F8h) and the middle dot (FAh) are taken too, so every
+// text of the delivered files (decimal commas, "°C", hydrates with "·") can be typed as it stands.
 struct CodeRange {
     unsigned char first;
     unsigned char last;
 };
 
 constexpr CodeRange AcceptedCodes[] = {
-    {0x20, 0x22}, {0x25, 0x25}, {0x28, 0x2B}, {0x2D, 0x3F}, {0x41, 0x5D}, {0x5F, 0x7A},
+    {0x20, 0x22}, {0x25, 0x25}, {0x28, 0x2C}, {0x2D, 0x3F}, {0x41, 0x5D}, {0x5F, 0x7A},
     {0x81, 0x81}, {0x84, 0x84}, {0x8E, 0x8E}, {0x94, 0x94}, {0x99, 0x9A}, {0xE1, 0xE1},
+    {0xF8, 0xF8}, {0xFA, 0xFA},
 };
 
 // Substring with the usual clamping: a start below 1 counts as 1, a negative count as 0, a

@@ -50,6 +50,51 @@ TEST_F(Calculators, TheStoichiometryOpensOnBAndEscReturnsToTheScreenAsItWas)
     EXPECT_EQ(after, before) << Differences(after, before);
 }
 
+TEST_F(Calculators, ADecimalCommaReadsLikeThePointAndTwoSeparatorsAreRefused)
+{
+    Start();
+    // The converter, "Masse": a German thousands point with a comma is offered again, empty.
+    Type("u");
+    Key("Right");
+    Key("Down");
+    Key("Enter");
+    Type("1.000,5");
+    Key("Enter");
+    EXPECT_EQ(Read(390, 225, 7), "       ");
+    Type("36,5");
+    Key("Enter");
+    EXPECT_EQ(Read(530 - 64, 225, 8), "36.50000");
+    EXPECT_EQ(Read(530 - 96, 235, 12), "182500.00000");
+    EXPECT_EQ(Read(530 - 64, 255, 8), "73.00000");
+    Key("Enter");
+    Wait(500);
+    // Relation 1: Masse 36,5 g and Molare Masse 18,25 g/mol; "1,2,5" is refused on the way.
+    Type("b");
+    Wait(200);
+    Key("Enter");
+    Type("36,5");
+    Key("Enter");
+    Type("1,2,5");
+    Key("Enter");
+    EXPECT_EQ(Read(398, 300, 5), "     ");  // the same field again, empty
+    Type("18,25");
+    Key("Enter");
+    EXPECT_EQ(Read(525 - 64, 285, 8), "36.50000");
+    EXPECT_EQ(Read(525 - 64, 300, 8), "18.25000");
+    EXPECT_EQ(Read(525 - 56, 315, 7), "2.00000");
+    // The exponent after a comma counts as written: 1,5E3 g at 1500 g/mol is one mole.
+    Key("Enter");
+    Type("1,5E3");
+    Key("Enter");
+    Type("1500");
+    Key("Enter");
+    EXPECT_EQ(Read(525 - 80, 285, 10), "1500.00000");
+    EXPECT_EQ(Read(525 - 56, 315, 7), "1.00000");
+    Key("Esc");
+    Wait(500);
+    EXPECT_TRUE(Running());
+}
+
 TEST_F(Calculators, StoichiometryPrintsWhatTheLastConversionLeftInTheSharedTables)
 {
     Start();

@@ -292,6 +292,27 @@ TEST_F(CompoundDialogScenario, NewEntryIsNumberedOnAndClosingAsksToSave)
     EXPECT_EQ(ReadFile("FORMEL.DAT"), FourCompounds + Bytes(Compound(5, "CuSO4*5H2O", "Kupfersulfat")));
 }
 
+TEST_F(CompoundDialogScenario, AMiddleDotACommaAndADegreeSignAreTypedAndSavedAsTheyStand)
+{
+    Open(FourCompounds);
+    Type("e");
+    Wait(400);
+    Type("CuSO4·5H2O");
+    Key("Enter");
+    Type("Kupfersulfat, bis 110 °C");
+    Key("Enter");
+    Wait(200);
+    EXPECT_EQ(Formula(), "CuSO4·5H2O");
+    EXPECT_EQ(Name(), "Kupfersulfat, bis 110 °C");
+    EXPECT_EQ(Result(), "Molekülmasse [g/mol]: 249.67700");  // the dot separates the hydrate
+    Key("Enter");
+    Wait(700);
+    Type("j");
+    Wait(1000);
+    EXPECT_EQ(ReadFile("FORMEL.DAT"),
+              FourCompounds + Bytes(Compound(5, "CuSO4\xFA" "5H2O", "Kupfersulfat, bis 110 \xF8" "C")));
+}
+
 TEST_F(CompoundDialogScenario, NewEntryWithoutANameAddsNothing)
 {
     Open(FourCompounds);

@@ -104,6 +104,48 @@ TEST_F(ElementScenario, AnEditOfTheAtomicMassIsSavedOnClosingAndTheMainScreenCom
     EXPECT_TRUE(Running());
 }
 
+TEST_F(ElementScenario, ACommaADegreeSignAndAMiddleDotAreTypedAndSavedAsTheyStand)
+{
+    Start();
+    Key("Enter");
+    Wait(300);
+    // Row 4, the relative atomic mass, with a decimal comma.
+    for (int row = 1; row < 4; ++row) {
+        Key("Down");
+    }
+    Type("ä");
+    Wait(600);
+    Type("1,008");
+    Key("Enter");
+    Wait(100);
+    // Row 5 with a middle dot, row 7, the melting point, with a degree sign.
+    Key("Down");
+    Type("ä");
+    Wait(600);
+    Type("H2O·Eis");
+    Key("Enter");
+    Wait(100);
+    Key("Down");
+    Key("Down");
+    Type("ä");
+    Wait(600);
+    Type("-259,1 °C");
+    Key("Enter");
+    Wait(100);
+    EXPECT_EQ(CardValue(4, 5), "1,008");
+    EXPECT_EQ(CardValue(7, 9), "-259,1 °C");
+    Key("Enter");
+    Wait(800);
+    Type("j");
+    Wait(1500);
+    const std::string saved = ReadFile("DATEN.DAT");
+    ASSERT_EQ(saved.size(), delivered_.size());
+    EXPECT_EQ(saved.substr(20, 6), "\x05" "1,008");
+    EXPECT_EQ(saved.substr(36, 8), "\x07" "H2O\xFA" "Eis");
+    EXPECT_EQ(saved.substr(68, 10), "\x09" "-259,1 \xF8" "C");
+    EXPECT_EQ(saved.substr(84), delivered_.substr(84));
+}
+
 TEST_F(ElementScenario, ClosingAfterBrowsingMakesTheLastElementShownTheCurrentOne)
 {
     Start();

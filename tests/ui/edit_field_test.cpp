@@ -90,7 +90,8 @@ TEST(EditField, OverwriteAndInsertRules)
         {"Backspace cuts from the cursor to the end", "abcdef", "Ins Home Right Right Right Backspace", "ab"},
         {"Backspace at the start does nothing", "abc", "Backspace Backspace", "abc"},
         {"Left never goes below position 0", "", "Left Left a", "a"},
-        {"comma, apostrophe and friends are ignored", "", ", ' # $ & @ ^ { } | ~ Tab Esc 1", "1"},
+        {"apostrophe and friends are ignored", "", "' # $ & @ ^ { } | ~ Tab Esc ∙ ² µ 1", "1"},
+        {"comma, degree sign and middle dot are taken", "", "1 , 5 ° C · ,", "1,5\xF8" "C\xFA,"},
         {"the accepted signs and umlauts", "", "! \" % ( ) * + - . / : ; < = > ? [ \\ ] _ ` ä ö ü Ä Ö Ü ß", "!\"%()*+-./:;<=>?[\\]_`\x84\x94\x81\x8E\x99\x9A\xE1"},
         {"everything deleted gives an empty text", "abc", "Ins End Backspace Backspace Backspace Backspace", ""},
     };

@@ -148,6 +148,37 @@ TEST(ParseInteger, ReadsDecimalAndHexadecimalIntegers)
     }
 }
 
+TEST(ParseTypedReal, ReadsADecimalCommaLikeThePointAndRefusesTwoSeparators)
+{
+    struct Case {
+        const char* text;
+        int errorPosition;
+        double value;  // 0 on rejection
+    };
+    const Case cases[] = {
+        {"36,5", 0, 36.5},
+        {"36.5", 0, 36.5},
+        {"1,5E3", 0, 1500},  // unlike the element file's lenient reading, which gives 15
+        {" -0,25e-1", 0, -0.025},
+        {",5", 0, 0.5},
+        {"12,", 0, 12},
+        {"1.5,3", 4, 0},
+        {"1,5.3", 4, 0},
+        {"1,,5", 3, 0},
+        {"1,2,3", 4, 0},
+        {"12,5 ", 5, 0},
+        {"1,5x", 4, 0},
+        {"", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int errorPosition = -1;
+        const Real6 value = ParseTypedReal(c.text, errorPosition);
+        EXPECT_EQ(errorPosition, c.errorPosition);
+        EXPECT_EQ(value, Real6(c.value));
+    }
+}
+
 TEST(TextToReal, TakesTheFirstRejectedCharacterAsTheDecimalSeparator)
 {
     struct Case {
