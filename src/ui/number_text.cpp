@@ -485,21 +485,11 @@ std::int32_t ParseInteger(std::string_view text, int& errorPosition)
 
 Real6 ParseTypedReal(std::string_view text, int& errorPosition)
 {
-    // Mended: a decimal comma reads like the point, as German users write numbers; a text with
-    // two separators (a point and a comma, or two of one kind) stays invalid.
+    // Mended: a decimal comma reads like the point, as German users write numbers. A text with
+    // two separators (a point and a comma, or two of one kind) then holds two points, which the
+    // number syntax rejects at the second.
     std::string pointed(text);
-    bool separatorSeen = false;
-    for (std::size_t index = 0; index < pointed.size(); ++index) {
-        if (pointed[index] != ',' && pointed[index] != '.') {
-            continue;
-        }
-        if (separatorSeen) {
-            errorPosition = static_cast<int>(index) + 1;
-            return Real6();
-        }
-        separatorSeen = true;
-        pointed[index] = '.';
-    }
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
     return ParseReal(pointed, errorPosition);
 }
 
