@@ -10,8 +10,8 @@
 #include "elements/element_record.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "shell/quit.h"
 #include "ui/messages.h"
+#include "ui/program_end.h"
 #include "ui/shell_state.h"
 #include "ui/status_line.h"
 #include "ui/text_field.h"
@@ -79,7 +79,7 @@ void LoadElements()
     // 5. An unreadable element file ends the program without asking.
     if (LastIoError() != 0) {
         ShowMessage(LastIoError());
-        Quit(false);
+        EndProgram();
     }
 }
 

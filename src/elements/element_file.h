@@ -8,7 +8,7 @@ constexpr const char* ElementFileName = "DATEN.DAT";
 /// Called once by the start-up sequence. Reads records 1..103 of DATEN.DAT into the
 /// `ElementTable` (records beyond the 103rd are ignored) and returns. When the file cannot be
 /// opened or read, the code goes to `LastIoError`, its message is shown for one second and the
-/// program ends through `Quit(false)`; nothing is created.
+/// program ends the way `Quit` ends it, without asking (`EndProgram`); nothing is created.
 void LoadElements();
 
 /// Called by the element card. Shows the save notice on the status line and writes the 103

@@ -4,12 +4,11 @@
 
 #include "artwork/main_screen.h"
 #include "platform/crt.h"
-#include "platform/exit_chain.h"
-#include "platform/graph.h"
 #include "ui/dialog.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
 #include "ui/messages.h"
+#include "ui/program_end.h"
 #include "ui/shell_state.h"
 
 void Quit(bool ask)
@@ -23,18 +22,8 @@ void Quit(bool ask)
     if (!Shell().YesNoAnswer) {
         return;
     }
-    // 3. Text mode in the DOS colours.
-    Graph::CloseGraph();
-    Graph::RestoreCrtMode();
-    Crt::TextColor(7);
-    Crt::TextBackground(0);
-    Crt::ClrScr();
-    // 4. The banner.
-    Crt::WriteLn(Text("QX-ATOMIK 4.0 PROFESSIONAL - Die Chemie-Werkbank. Auf Wiedersehen!"));
-    // 5. Half a second, the cursor back, the end.
-    WaitMs(500);
-    RestoreTextCursor();
-    Platform::ExitProgram(0);
+    // Text mode, the banner, the end.
+    EndProgram();
 }
 
 void InfoBox()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The program's only way out, and the information box.
+// The quit question (then the one way out, `EndProgram`) and the information box.
 #pragma once
 
 /// With `ask`, asks "Wollen Sie QX-ATOMIK" / "wirklich beenden ?" and returns on "no";

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Ending the program in text mode with the banner line.
+#include "ui/program_end.h"
+
+#include "platform/crt.h"
+#include "platform/exit_chain.h"
+#include "platform/graph.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+
+void EndProgram()
+{
+    // Text mode in the DOS colours.
+    Graph::CloseGraph();
+    Graph::RestoreCrtMode();
+    Crt::TextColor(7);
+    Crt::TextBackground(0);
+    Crt::ClrScr();
+    // The banner.
+    Crt::WriteLn(Text("QX-ATOMIK 4.0 PROFESSIONAL - Die Chemie-Werkbank. Auf Wiedersehen!"));
+    // Half a second, the cursor back, the end.
+    WaitMs(500);
+    RestoreTextCursor();
+    Platform::ExitProgram(0);
+}
