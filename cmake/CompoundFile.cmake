@@ -4,6 +4,7 @@ add_executable(qx-make-compound-file tools/make_compound_file.cpp)
 qx_target_defaults(qx-make-compound-file)
 target_link_libraries(qx-make-compound-file PRIVATE qx_program qx_platform)
 
+qx_require_files(${CMAKE_SOURCE_DIR}/data/compounds.tsv)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/data/FORMEL.DAT
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data

@@ -4,6 +4,7 @@ add_executable(qx-make-element-file tools/make_element_file.cpp)
 qx_target_defaults(qx-make-element-file)
 target_link_libraries(qx-make-element-file PRIVATE qx_program qx_platform qx_platform_headless)
 
+qx_require_files(${CMAKE_SOURCE_DIR}/data/elements.tsv)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/data/DATEN.DAT
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/data

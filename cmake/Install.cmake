@@ -59,7 +59,7 @@ set(QX_COMPRESSED)
 foreach(page qx-atomik.1 qx-atomik-start.1 qx-atomik-headless.1 changelog)
   add_custom_command(
     OUTPUT ${QX_INSTALL_STAGE}/${page}.gz
-    COMMAND gzip -9nc ${QX_DESKTOP_SOURCES}/${page} > ${QX_INSTALL_STAGE}/${page}.gz
+    COMMAND ${QX_GZIP} -9nc ${QX_DESKTOP_SOURCES}/${page} > ${QX_INSTALL_STAGE}/${page}.gz
     DEPENDS ${QX_DESKTOP_SOURCES}/${page}
     VERBATIM)
   list(APPEND QX_COMPRESSED ${QX_INSTALL_STAGE}/${page}.gz)

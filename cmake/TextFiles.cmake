@@ -9,16 +9,13 @@ file(MAKE_DIRECTORY ${QX_DATA_OUT})
 # Sources written later are noticed: a new data/*.txt configures the build again.
 file(GLOB QX_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.txt)
 
-# One delivered text file from its sources, made only once all of them exist.
+# One delivered text file from its sources.
 function(qx_text_file target output)
   set(sources)
   foreach(source ${ARGN})
-    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${source})
-      message(STATUS "${output}: ${source} is missing, the file is not made")
-      return()
-    endif()
     list(APPEND sources ${CMAKE_SOURCE_DIR}/${source})
   endforeach()
+  qx_require_files(${sources})
   add_custom_command(
     OUTPUT ${QX_DATA_OUT}/${output}
     COMMAND qx-make-text-file ${QX_DATA_OUT}/${output} ${sources}

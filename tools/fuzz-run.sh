@@ -8,8 +8,8 @@
 #
 # New inputs go to BUILD/fuzz-work/<target>/ (the stored corpus is only read); an input that
 # breaks a property or a sanitizer goes to BUILD/findings/<target>/ and fails the run. BUILD is
-# build-fuzz unless QX_FUZZ_BUILD names another folder. Without clang++ nothing runs and the
-# run succeeds.
+# build-fuzz unless QX_FUZZ_BUILD names another folder. Without clang++ the run fails
+# (tools/install-deps.sh test installs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:?time or runs}
@@ -17,8 +17,8 @@ amount=${2:?seconds or executions}
 build=${QX_FUZZ_BUILD:-build-fuzz}
 
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: no clang++ here, fuzzing skipped"
-  exit 0
+  echo "fuzz: no clang++ here (tools/install-deps.sh test installs clang)" >&2
+  exit 1
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
