@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The viewer's delivered files and the tool that makes them: 82-byte lines, and every lexicon
-// heading reachable by a lookup.
+// The viewer's delivered files and the tool that makes them: 82-byte lines, every lexicon heading
+// reachable by a lookup, and the lexicon's coverage of the course terms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/exit_chain.h"
 #include "platform/headless/headless_host.h"
 #include "viewer/text_viewer.h"
@@ -116,6 +120,49 @@ TEST(DeliveredTextFiles, EveryLexiconHeadingIsFound)
         EXPECT_EQ(heading.reached, heading.line) << heading.term;
     }
     Viewer::ResetViewer();
+}
+
+// The terms a school and first-year course meets, each with an entry of its own, and every entry
+// wrapped at the same width, so the lexicon reads as one text.
+TEST(DeliveredTextFiles, TheLexiconHasAnEntryForEveryCourseTermInOneWidth)
+{
+    const fs::path path = DataDir / "LEXIKON.TXT";
+    if (!fs::exists(path)) {
+        GTEST_SKIP() << "no " << path;
+    }
+    const std::vector<std::string> lines = ShownLines(ReadBytes(path));
+    std::set<std::string> headwords;
+    std::size_t widest = 0;
+    bool inTitle = true;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (lines[index].empty()) {
+            inTitle = false;
+            continue;
+        }
+        if (!inTitle) {
+            widest = std::max(widest, lines[index].size());
+            if (index > 0 && lines[index - 1].empty()) {
+                headwords.insert(lines[index]);
+            }
+        }
+    }
+    EXPECT_GE(headwords.size(), 650u);
+    EXPECT_LE(widest, 76u);
+    constexpr std::array CourseTerms{
+        "Summenformel", "Strukturformel", "Chemische Reaktion", "Verbindung", "Halbmetalle",
+        "Kovalenzradius", "Atomradius", "Edelmetalle", "Pauli-Prinzip", "Elektrophile Substitution",
+        "Elektrophile Addition", "Elektronenpaarabstoßungsmodell", "Molekülgeometrie", "Elektrode",
+        "Redoxpaar", "Korrespondierendes Säure-Base-Paar", "Batterie", "Akkumulator", "Elastomere",
+        "Polymer", "Polyaddition", "Monosaccharide", "Disaccharide", "Polysaccharide", "Fructose",
+        "DNA", "Nachweisreaktion", "Silberspiegelprobe", "Biuret-Reaktion", "Alphastrahlung",
+        "Betastrahlung", "Gammastrahlung", "Kernfusion", "Radiocarbonmethode", "Spektralanalyse",
+        "Ionengitter", "Hochofen", "Kontaktverfahren", "Chloralkali-Elektrolyse", "Treibhauseffekt",
+        "Saurer Regen", "Kohlenstoff", "Eisen", "Kupfer", "Chlor", "Aluminium", "Calcium", "Kalium",
+        "Gold", "Silber", "Blei",
+    };
+    for (const char* term : CourseTerms) {
+        EXPECT_EQ(headwords.count(Cp437::FromUtf8(std::string(term) + ":")), 1u) << term;
+    }
 }
 
 // --- The tool ------------------------------------------------------------------------------
