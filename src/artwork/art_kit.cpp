@@ -6,20 +6,20 @@
 
 void RaisedFrame(int x1, int y1, int x2, int y2)
 {
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(x1, y1, x2, y1);
     Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(x2, y1, x2, y2);
     Graph::Line(x1, y2, x2, y2);
 }
 
 void SunkenFrame(int x1, int y1, int x2, int y2)
 {
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(x1, y1, x2, y1);
     Graph::Line(x1, y1, x1, y2);
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(x2, y1, x2, y2);
     Graph::Line(x1, y2, x2, y2);
 }

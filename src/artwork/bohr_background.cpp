@@ -29,18 +29,18 @@ constexpr std::string_view Title = "Bohrsches Atommodell";
 void Raised(const Frame& f)
 {
     // Top-left group
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(f.left + 1, f.top, f.right - 1, f.top);
     Graph::Line(f.left, f.top, f.left, f.bottom);
     // Bottom-right group
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(f.left, f.bottom, f.right - 1, f.bottom);
     Graph::Line(f.right, f.bottom, f.right, f.top);
 }
 
 void Face(const Frame& f)
 {
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1);
     Raised(f);
 }
@@ -50,7 +50,7 @@ void Arrow(const Frame& f, bool left)
 {
     const int cx = (f.left + f.right) / 2;
     const int cy = (f.top + f.bottom) / 2;
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     for (int i = 0; i <= 5; ++i) {
         const int x = left ? cx - 3 + i : cx + 3 - i;
         Graph::Line(x, cy - i, x, cy + i);
@@ -63,24 +63,24 @@ void DrawBohrBackground()
 {
     HideMouse();
     // The frame: cyan with a black outline and a raised edge.
-    Graph::SetFillStyle(Graph::SolidFill, 3);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::Cyan);
     Graph::Bar(221, 110, 521, 418);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Rectangle(221, 110, 521, 418);
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(222, 111, 520, 111);
     Graph::Line(222, 111, 222, 417);
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(222, 417, 520, 417);
     Graph::Line(520, 111, 520, 417);
     // The panel's border; the model paints the panel itself.
     SunkenFrame(229, 119, 501, 371);
     // The strip of the buttons, with the title between the stepping buttons and the close button.
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(230, 379, 513, 413);
     SunkenFrame(229, 378, 514, 414);
     const std::string& title = Text(Title);
-    Graph::SetColor(1);
+    Graph::SetColor(Graph::Blue);
     Graph::OutTextXY(384 - Graph::TextWidth(title) / 2, 396, title);
     // The three buttons.
     Face(PreviousFrame);
@@ -89,7 +89,7 @@ void DrawBohrBackground()
     Arrow(NextFrame, false);
     Face(CloseFrame);
     const std::string& ok = Text("OK");
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::OutTextXY((CloseFrame.left + CloseFrame.right + 1) / 2 - Graph::TextWidth(ok) / 2, 396, ok);
     ShowMouse();
 }

@@ -45,7 +45,7 @@ void DrawButton(const ButtonArt& button)
     const int width = CaptionAdvance * static_cast<int>(caption.size()) - 1;
     const int x = (button.x1 + button.x2 + 2 - width) / 2 + 1;
     const int y = (button.y1 + button.y2 + 2) / 2 - 4;
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     for (std::size_t i = 0; i < caption.size(); ++i) {
         Graph::OutTextXY(x + CaptionAdvance * static_cast<int>(i), y, caption.substr(i, 1));
     }
@@ -61,24 +61,24 @@ void DrawCompoundBackground()
 {
     HideMouse();
     // Frame and background
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(165, 120, 585, 360);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Rectangle(165, 120, 585, 360);
     RaisedFrame(166, 121, 584, 359);
     // Title
-    Graph::SetFillStyle(Graph::SolidFill, 1);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::Blue);
     Graph::Bar(168, 123, 582, 131);
     const std::string& title = Text("Datenbank Formeln");
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::OutTextXY(375 - Graph::TextWidth(title) / 2, 123, title);
     // Panels: the record with the free memory, the molar mass breakdown
     SunkenFrame(237, 132, 572, 178);
     SunkenFrame(178, 193, 502, 312);
     // Groove above the buttons
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(170, 319, 580, 319);
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(170, 320, 580, 320);
     // Buttons
     for (const ButtonArt& button : Buttons) {

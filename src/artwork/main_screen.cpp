@@ -36,34 +36,34 @@ constexpr std::array<ButtonArt, 8> Buttons = {{
 }};
 
 // Cell faces by element class: metal, non-metal, semi-metal.
-constexpr std::array<int, 3> ClassColours = {7, 15, 14};
+constexpr std::array<int, 3> ClassColours = {Graph::LightGrey, Graph::White, Graph::Yellow};
 constexpr std::array<std::string_view, 3> ClassNames = {"Metall", "Nichtmetall", "Halbmetall"};
 
 void DrawButton(const ButtonArt& button)
 {
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(3, button.top, 102, button.bottom);
     // The raised look, line for line as the main loop draws it released.
     const int t = button.top;
     if (t != 362) {
         const int b = t + 37;
-        Graph::SetColor(15);
+        Graph::SetColor(Graph::White);
         Graph::Line(3, t, 3, b);
         Graph::Line(4, t, 4, b - 1);
         Graph::Line(3, t, 101, t);
         Graph::Line(3, t + 1, 101, t + 1);
-        Graph::SetColor(8);
+        Graph::SetColor(Graph::DarkGrey);
         Graph::Line(4, b, 102, b);
         Graph::Line(3, b + 1, 102, b + 1);
         Graph::Line(101, t + 1, 101, b + 1);
         Graph::Line(102, t, 102, b + 1);
     } else {
-        Graph::SetColor(15);
+        Graph::SetColor(Graph::White);
         Graph::Line(3, 362, 102, 362);
         Graph::Line(3, 363, 101, 363);
         Graph::Line(3, 362, 3, 457);
         Graph::Line(4, 362, 4, 456);
-        Graph::SetColor(8);
+        Graph::SetColor(Graph::DarkGrey);
         Graph::Line(101, 364, 101, 456);
         Graph::Line(102, 363, 102, 456);
         Graph::Line(4, 456, 102, 456);
@@ -74,10 +74,10 @@ void DrawButton(const ButtonArt& button)
     const int middle = (button.top + button.bottom) / 2;
     const int y1 = middle - 10;
     const int x1 = 53 - Graph::TextWidth(line1) / 2;
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::OutTextXY(x1, y1, line1);
     Graph::Line(x1 + 8 * button.hotKey, y1 + 9, x1 + 8 * button.hotKey + 6, y1 + 9);
-    Graph::SetColor(1);
+    Graph::SetColor(Graph::Blue);
     CentredText(53, middle + 4, line2);
 }
 
@@ -88,15 +88,15 @@ void DrawCell(const ArtCell& cell)
     const int face = ClassColours[static_cast<std::size_t>(cell.elementClass) % ClassColours.size()];
     Graph::SetFillStyle(Graph::SolidFill, face);
     Graph::Bar(x + 2, y + 2, x + 27, y + 38);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Rectangle(x, y, x + 29, y + 40);
-    Graph::SetColor(3);
+    Graph::SetColor(Graph::Cyan);
     Graph::Rectangle(x + 1, y + 1, x + 28, y + 39);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     const std::string symbol = cell.symbol;
     CentredText(x + 15, y + 9, symbol);
     const std::string number = std::to_string(cell.atomicNumber);
-    Graph::SetColor(1);
+    Graph::SetColor(Graph::Blue);
     CentredText(x + 15, y + 26, number);
 }
 
@@ -105,21 +105,21 @@ void DrawCell(const ArtCell& cell)
 void DrawMainScreenPart1()
 {
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 1);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::Blue);
     Graph::Bar(0, 0, 639, 479);
     // Title bar.
-    Graph::SetFillStyle(Graph::SolidFill, 3);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::Cyan);
     Graph::Bar(0, 0, 639, 17);
     RaisedFrame(0, 0, 639, 17);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     CentredText(320, 5, Text("QX-ATOMIK 4.0 Professional  -  Periodensystem der Elemente"));
     // The button column.
-    Graph::SetFillStyle(Graph::SolidFill, 8);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::DarkGrey);
     Graph::Bar(0, 22, 106, 461);
     SunkenFrame(0, 22, 106, 461);
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     CentredText(53, 38, Text("MENÜ"));
-    Graph::SetColor(7);
+    Graph::SetColor(Graph::LightGrey);
     Graph::Line(10, 50, 96, 50);
     for (const auto& button : Buttons) {
         DrawButton(button);
@@ -140,22 +140,22 @@ void DrawMainScreenPart3()
 {
     HideMouse();
     // Legend in the gap of the first periods.
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::OutTextXY(200, 34, Text("Periodensystem der Elemente"));
-    Graph::SetColor(7);
+    Graph::SetColor(Graph::LightGrey);
     Graph::OutTextXY(200, 48, Text("Pfeiltasten: Element wählen"));
     Graph::OutTextXY(200, 60, Text("Enter oder 2. Klick: Datenkarte"));
     for (std::size_t i = 0; i < ClassNames.size(); ++i) {
         const int y = 76 + 14 * static_cast<int>(i);
         Graph::SetFillStyle(Graph::SolidFill, ClassColours[i]);
         Graph::Bar(200, y, 210, y + 10);
-        Graph::SetColor(0);
+        Graph::SetColor(Graph::Black);
         Graph::Rectangle(200, y, 210, y + 10);
-        Graph::SetColor(15);
+        Graph::SetColor(Graph::White);
         Graph::OutTextXY(216, y + 2, Text(ClassNames[i]));
     }
     // Markers for the two series below the table.
-    Graph::SetColor(7);
+    Graph::SetColor(Graph::LightGrey);
     Graph::OutTextXY(116, 340, "Lantha-");
     Graph::OutTextXY(116, 352, "noide");
     Graph::OutTextXY(116, 380, "Acti-");
@@ -165,7 +165,7 @@ void DrawMainScreenPart3()
     // The status line's frame lies clear of the input fields that open on it (they paint two
     // pixels around their text).
     SunkenFrame(106, 462, 633, 478);
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(4, 465, 101, 477);
     Graph::Bar(107, 463, 632, 477);
     ShowMouse();
@@ -174,19 +174,19 @@ void DrawMainScreenPart3()
 void DrawInfoBox()
 {
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 3);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::Cyan);
     Graph::Bar(230, 130, 460, 400);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Rectangle(230, 130, 460, 400);
     RaisedFrame(231, 131, 459, 399);
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(240, 140, 450, 390);
     SunkenFrame(239, 139, 451, 391);
-    Graph::SetFillStyle(Graph::SolidFill, 1);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::Blue);
     Graph::Bar(248, 148, 442, 178);
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     CentredText(345, 153, "QX-ATOMIK");
-    Graph::SetColor(14);
+    Graph::SetColor(Graph::Yellow);
     CentredText(345, 166, Text("Version 4.0 Professional"));
     constexpr std::array<std::string_view, 12> Lines = {
         "Die Chemie-Werkbank:",
@@ -202,7 +202,7 @@ void DrawInfoBox()
         "Taste oder Mausklick:",
         "zurück zum Hauptmenü",
     };
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         CentredText(345, 190 + 15 * static_cast<int>(i), Text(Lines[i]));
     }

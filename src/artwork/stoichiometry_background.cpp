@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int Black = 0;
-constexpr int Cyan = 3;
-constexpr int LightGrey = 7;
-constexpr int DarkGrey = 8;
-constexpr int White = 15;
+using Graph::Black;
+using Graph::Cyan;
+using Graph::LightGrey;
+using Graph::DarkGrey;
+using Graph::White;
 
 // A light grey panel inside a sunken edge one pixel outside it.
 void Panel(int x1, int y1, int x2, int y2)

@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int Black = 0;
-constexpr int Cyan = 3;
-constexpr int LightGrey = 7;
+using Graph::Black;
+using Graph::Cyan;
+using Graph::LightGrey;
 
 constexpr int RelationCount = 5;
 constexpr int LabelLength = 21;

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int Black = 0;
-constexpr int Cyan = 3;
-constexpr int LightGrey = 7;
+using Graph::Black;
+using Graph::Cyan;
+using Graph::LightGrey;
 
 struct Rect {
     int x1, y1, x2, y2;

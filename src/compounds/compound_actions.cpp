@@ -27,7 +27,7 @@ constexpr int HeldStepMillis = 150;
 void StatusMessage(std::string_view utf8)
 {
     ClearStatusLine();
-    DrawText(4, 110, 466, Text(utf8));
+    DrawText(Graph::Red, 110, 466, Text(utf8));
     WaitMs(1000);
     ClearStatusLine();
 }
@@ -35,7 +35,7 @@ void StatusMessage(std::string_view utf8)
 void GreyBar(int x1, int y1, int x2, int y2)
 {
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(x1, y1, x2, y2);
     ShowMouse();
 }
@@ -141,7 +141,7 @@ void EditCompound()
     dialog.FormulaInput = dialog.CompoundBuffer.Formula.Str();
     dialog.NameInput = dialog.CompoundBuffer.CompoundName.Str();
     // 3.
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     EditField(240, 150, 25, dialog.FormulaInput);
     EditField(240, 165, 40, dialog.NameInput);
     // 4. Cut to the fields' capacities.

@@ -86,9 +86,9 @@ void RunButton(const DialogButton& button)
 
 void DrawLabels()
 {
-    DrawText(0, 180, 135, Text("Nummer:"));
-    DrawText(0, 180, 150, Text("Formel:"));
-    DrawText(0, 180, 165, Text("Name  :"));
+    DrawText(Graph::Black, 180, 135, Text("Nummer:"));
+    DrawText(Graph::Black, 180, 150, Text("Formel:"));
+    DrawText(Graph::Black, 180, 165, Text("Name  :"));
 }
 
 }  // namespace
@@ -118,19 +118,19 @@ void ShowCompound()
     GetCompound(dialog.CurrentCompound, dialog.CompoundBuffer);
     // 2.
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(240, 135, 300, 145);
     Graph::Bar(240, 150, 560, 175);
     ShowMouse();
     // 3.
-    DrawText(0, 240, 135, std::to_string(dialog.CompoundBuffer.CompoundNumber));
+    DrawText(Graph::Black, 240, 135, std::to_string(dialog.CompoundBuffer.CompoundNumber));
     // 4. The free memory, drawn again only when it changed.
     const std::string figure = FreeMemoryFigure(Dos::FreeMemory());
     if (figure != dialog.ShownFreeMemory) {
         HideMouse();
         Graph::Bar(462, 135, 570, 145);
         ShowMouse();
-        DrawText(0, 462, 135, Text("Bytes: ") + figure);
+        DrawText(Graph::Black, 462, 135, Text("Bytes: ") + figure);
         dialog.ShownFreeMemory = figure;
     }
     // 5. The formula with its counts lowered like subscripts.
@@ -139,10 +139,10 @@ void ShowCompound()
     const std::string_view formula = dialog.CompoundBuffer.Formula.View();
     for (std::size_t i = 0; i < formula.size(); ++i) {
         const bool count = formula[i] >= '0' && formula[i] <= '9' && !IsCoefficientDigit(formula, i);
-        DrawText(0, 240 + 8 * static_cast<int>(i), count ? 153 : 150, formula.substr(i, 1));
+        DrawText(Graph::Black, 240 + 8 * static_cast<int>(i), count ? 153 : 150, formula.substr(i, 1));
     }
     // 6.
-    DrawText(0, 240, 165, dialog.CompoundBuffer.CompoundName.View());
+    DrawText(Graph::Black, 240, 165, dialog.CompoundBuffer.CompoundName.View());
     // 7.
     Shell().RedrawRequest = false;
     MolarMass(dialog.CurrentCompound);
@@ -156,7 +156,7 @@ void CompoundDialog()
     dialog = CompoundDialogState{};
     dialog.ShownFreeMemory.clear();
     dialog.CurrentCompound = 1;
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     // 2. Without its file the dialog does not open.
     if (!LoadCompounds(CompoundFileName)) {
         return;

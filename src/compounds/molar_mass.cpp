@@ -271,7 +271,7 @@ void MolarMass(std::uint16_t index)
 {
     // 1. The breakdown area, and no lines of an earlier calculation.
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(180, 195, 500, 310);
     ShowMouse();
     ResetMassLines();
@@ -285,7 +285,7 @@ void MolarMass(std::uint16_t index)
     // 4. Failure.
     if (!result.Computed()) {
         ClearStatusLine();
-        DrawText(4, 110, 466, Text(FailureMessage));
+        DrawText(Graph::Red, 110, 466, Text(FailureMessage));
         WaitMs(1000);
         ClearStatusLine();
         return;
@@ -293,9 +293,9 @@ void MolarMass(std::uint16_t index)
     // 5.-7. The breakdown, then the result.
     ComposeMassLines(result, table, massLines);
     for (int a = 1; a <= result.TermCount; ++a) {
-        DrawText(0, 180, 185 + 10 * a, massLines[static_cast<std::size_t>(a - 1)].View());
+        DrawText(Graph::Black, 180, 185 + 10 * a, massLines[static_cast<std::size_t>(a - 1)].View());
     }
-    DrawText(0, 180, 300, massLines[MassLineCount - 1].View());
+    DrawText(Graph::Black, 180, 300, massLines[MassLineCount - 1].View());
 }
 
 void ResetMassLines()

@@ -45,11 +45,11 @@ void PressedLook(const BohrButton& b)
 {
     HideMouse();
     // Top-left group
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(b.left, b.top, b.right - 1, b.top);
     Graph::Line(b.left, b.top, b.left, b.bottom);
     // Bottom-right group; the close button's bottom line runs into the corner.
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(b.left + 1, b.bottom, b.action == BohrAction::Close ? b.right : b.right - 1, b.bottom);
     Graph::Line(b.right, b.bottom, b.right, b.top + 1);
     ShowMouse();
@@ -59,11 +59,11 @@ void RaisedLook(const BohrButton& b)
 {
     HideMouse();
     // Top-left group
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(b.left + 1, b.top, b.right - 1, b.top);
     Graph::Line(b.left, b.top, b.left, b.bottom);
     // Bottom-right group
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(b.left, b.bottom, b.right - 1, b.bottom);
     Graph::Line(b.right, b.bottom, b.right, b.top);
     ShowMouse();
@@ -76,26 +76,26 @@ void DrawModel(std::uint8_t n)
 {
     // 1. The panel.
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(230, 120, 500, 370);
     // 2. The name; a number no record carries shows none.
     if (const int index = FindElement(n); index != 0) {
-        DrawText(0, 235, 125, ElementTable()[static_cast<std::size_t>(index)].Name.View());
+        DrawText(Graph::Black, 235, 125, ElementTable()[static_cast<std::size_t>(index)].Name.View());
     }
     // 3.-4. The shells.
     ShellFilling filling = FillShells(n);
     // 5. The nucleus; the pointer is still hidden (`DrawText` shows it only as far as it found it).
-    Graph::SetColor(4);
+    Graph::SetColor(Graph::Red);
     Graph::Circle(CentreX, CentreY, 8);
-    Graph::SetFillStyle(Graph::SolidFill, 4);
-    Graph::FloodFill(CentreX, CentreY, 4);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::Red);
+    Graph::FloodFill(CentreX, CentreY, Graph::Red);
     // 6. An empty outermost shell is not drawn.
     if (filling.last >= 1 && filling.ShellCount[static_cast<std::size_t>(filling.last)] == 0) {
         --filling.last;
     }
     // 7. Shells and electrons, clockwise from 360/c degrees.
     for (int s = 1; s <= filling.last; ++s) {
-        Graph::SetColor(15);
+        Graph::SetColor(Graph::White);
         Graph::Circle(CentreX, CentreY, 20 * s);
         const int c = filling.ShellCount[static_cast<std::size_t>(s)];
         double angle = 0.0;
@@ -103,12 +103,12 @@ void DrawModel(std::uint8_t n)
             angle += 360.0 / c;
             const int dx = Round(std::cos(angle * DegreesToRadians) * s * 20);
             const int dy = Round(std::sin(angle * DegreesToRadians) * s * 20);
-            Graph::SetColor(14);
+            Graph::SetColor(Graph::Yellow);
             Graph::Circle(CentreX + dx, CentreY + dy, 3);
-            Graph::SetFillStyle(Graph::SolidFill, 14);
-            Graph::FloodFill(CentreX + dx, CentreY + dy, 14);
+            Graph::SetFillStyle(Graph::SolidFill, Graph::Yellow);
+            Graph::FloodFill(CentreX + dx, CentreY + dy, Graph::Yellow);
         }
-        Graph::SetFillStyle(Graph::SolidFill, 7);
+        Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     }
     // 8. The loop shows the pointer again.
 }

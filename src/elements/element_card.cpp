@@ -91,9 +91,9 @@ void DrawRow(int k, int colour) { DrawText(colour, ValueX, RowY(k), Value(k)); }
 void MoveHighlight(int to)
 {
     auto& menu = Menu();
-    DrawRow(menu.MenuCursor, 0);
+    DrawRow(menu.MenuCursor, Graph::Black);
     menu.MenuCursor = static_cast<std::uint8_t>(to);
-    DrawRow(to, 4);
+    DrawRow(to, Graph::Red);
 }
 
 void StepRecord(const CardButton& button, int direction)
@@ -135,11 +135,11 @@ void EditRow()
         return;
     }
     std::string text = card.CardValues[static_cast<std::size_t>(row)].Str();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     EditField(110, 466, 15, text);
     card.CardValues[static_cast<std::size_t>(row)].Assign(text);
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(110, 466, 240, 476);
     ShowMouse();
     shell.PendingAction = 0;
@@ -250,13 +250,13 @@ void StoreCard(int index)
 void DrawCardValues()
 {
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     // Mended: the column is cleared across the whole panel, (410,170)-(535,327) and not only to
     // x 509, so a value of 13 to 15 characters leaves nothing behind when the record changes.
     Graph::Bar(410, 170, 535, 327);
     LoadCard(Shell().CursorCell);
     for (int k = 1; k <= CardFields; ++k) {
-        DrawRow(k, k == Menu().MenuCursor ? 4 : 0);
+        DrawRow(k, k == Menu().MenuCursor ? Graph::Red : Graph::Black);
     }
     ShowMouse();
 }
@@ -278,7 +278,7 @@ void ElementCard()
     ResetIdleTimer();
     // 4. Labels.
     for (int k = 1; k <= CardFields; ++k) {
-        DrawText(0, LabelX, RowY(k), CardLabel(k));
+        DrawText(Graph::Black, LabelX, RowY(k), CardLabel(k));
     }
     // Mended: the card waits for the release of the click that opened it (the second click on a
     // cell), so that a cell lying under one of its buttons, such as Nd under "Drucken", does not

@@ -31,12 +31,12 @@ bool StartSearch()
             continue;
         }
         ClearStatusLine();
-        DrawText(0, 110, 466, Text("Begriff:"));
+        DrawText(Graph::Black, 110, 466, Text("Begriff:"));
         shell.SearchTerm.clear();
-        Graph::SetFillStyle(Graph::SolidFill, 7);
+        Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
         EditField(177, 466, 15, shell.SearchTerm);
         HideMouse();
-        Graph::SetFillStyle(Graph::SolidFill, 7);
+        Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
         Graph::Bar(110, 466, 177, 476);
         ShowMouse();
         if (!shell.SearchTerm.empty()) {

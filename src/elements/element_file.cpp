@@ -10,6 +10,7 @@
 #include "elements/element_record.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/graph.h"
 #include "ui/messages.h"
 #include "ui/program_end.h"
 #include "ui/shell_state.h"
@@ -87,7 +88,7 @@ void SaveElements()
 {
     // 1.-2. The notice.
     ClearStatusLine();
-    DrawText(0, 110, 466, SavingNotice());
+    DrawText(Graph::Black, 110, 466, SavingNotice());
     // 3.-5. Mended: a new file beside the old one replaces it only once it is complete on the
     //       disk, so a failed save leaves the previous DATEN.DAT as it was.
     std::array<ElementRecord, ElementCount> records{};

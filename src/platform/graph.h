@@ -26,6 +26,26 @@ constexpr int XorPut = 1;
 
 constexpr int MaxColor = 15;
 
+/// The 16 colours of the default palette (also the colours of the text screen's attributes).
+enum Colour : int {
+    Black,
+    Blue,
+    Green,
+    Cyan,
+    Red,
+    Magenta,
+    Brown,
+    LightGrey,
+    DarkGrey,
+    LightBlue,
+    LightGreen,
+    LightCyan,
+    LightRed,
+    LightMagenta,
+    Yellow,
+    White,
+};
+
 /// The EGA/VGA driver that is linked into the program.
 const void* EgaVgaDriver();
 /// Registers a driver held in memory; returns its driver number, or a negative error code.

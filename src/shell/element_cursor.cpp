@@ -35,19 +35,19 @@ void DrawCursor()
     }
     // 3. The old cell normal.
     HideMouse();
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Rectangle(ox, oy, ox + 29, oy + 40);
-    Graph::SetColor(3);
+    Graph::SetColor(Graph::Cyan);
     Graph::Rectangle(ox + 1, oy + 1, ox + 28, oy + 39);
     // 4. The new cell red.
     const ElementRecord& current = Record(CursorIndex());
-    Graph::SetColor(4);
+    Graph::SetColor(Graph::Red);
     Graph::Rectangle(current.CellX, current.CellY, current.CellX + 29, current.CellY + 40);
     Graph::Rectangle(current.CellX + 1, current.CellY + 1, current.CellX + 28, current.CellY + 39);
     // 5. The name strip.
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(5, 467, 100, 476);
-    DrawText(0, 5, 467, current.Name.View());
+    DrawText(Graph::Black, 5, 467, current.Name.View());
     // 6.-7. Done; the click that moved the cursor cannot also open the card.
     ShowMouse();
     shell.RedrawRequest = false;

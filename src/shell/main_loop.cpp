@@ -95,7 +95,7 @@ void BackToGraphics()
 void LexiconLookup()
 {
     ClearStatusLine();
-    DrawText(0, 110, 466, Text("Begriff:"));
+    DrawText(Graph::Black, 110, 466, Text("Begriff:"));
     EditField(177, 466, 30, Shell().SearchTerm);
     if (!Shell().SearchTerm.empty()) {
         Graph::RestoreCrtMode();
@@ -187,8 +187,8 @@ void StartUp()
 {
     auto& shell = Shell();
     // 1. Text screen.
-    Crt::TextBackground(0);
-    Crt::TextColor(3);
+    Crt::TextBackground(Graph::Black);
+    Crt::TextColor(Graph::Cyan);
     Crt::ClrScr();
     Crt::SetCheckBreak(false);
     HideTextCursor();
@@ -216,8 +216,8 @@ void StartUp()
         Crt::ReadKey();
     }
     // 7. Graphics.
-    Crt::TextColor(7);
-    Crt::TextBackground(0);
+    Crt::TextColor(Graph::LightGrey);
+    Crt::TextBackground(Graph::Black);
     StartGraphics();
     // 8. The overlay manager.
     Overlay::Init("ATOMIK.OVR");

@@ -41,17 +41,17 @@ void DrawBevel(int x1, int y1, int x2, int y2, bool pressed)
 {
     HideMouse();
     if (pressed) {
-        Graph::SetColor(8);
+        Graph::SetColor(Graph::DarkGrey);
         Graph::Line(x1, y1, x2 + 2, y1);
         Graph::Line(x1, y1, x1, y2 + 2);
-        Graph::SetColor(15);
+        Graph::SetColor(Graph::White);
         Graph::Line(x1 + 1, y2 + 2, x2 + 2, y2 + 2);
         Graph::Line(x2 + 2, y1 + 1, x2 + 2, y2 + 2);
     } else {
-        Graph::SetColor(15);
+        Graph::SetColor(Graph::White);
         Graph::Line(x1, y1, x2 + 2, y1);
         Graph::Line(x1, y1, x1, y2 + 2);
-        Graph::SetColor(8);
+        Graph::SetColor(Graph::DarkGrey);
         Graph::Line(x2 + 2, y1, x2 + 2, y2 + 2);
         Graph::Line(x1, y2 + 2, x2 + 2, y2 + 2);
     }
@@ -85,23 +85,23 @@ void DrawDialogBox(int x1, int y1, int x2, int y2)
 {
     HideMouse();
     // 1.-2. Fill style and outline.
-    Graph::SetFillStyle(Graph::SolidFill, 7);
-    Graph::SetColor(0);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
+    Graph::SetColor(Graph::Black);
     Graph::Rectangle(x1, y1, x2, y2);
     // 3. White edges: raised outside, the lower right of the sunken inside.
-    Graph::SetColor(15);
+    Graph::SetColor(Graph::White);
     Graph::Line(x1 + 1, y1 + 1, x2 - 2, y1 + 1);
     Graph::Line(x1 + 1, y1 + 1, x1 + 1, y2 - 2);
     Graph::Line(x1 + 7, y2 - 7, x2 - 7, y2 - 7);
     Graph::Line(x2 - 7, y1 + 7, x2 - 7, y2 - 7);
     // 4. Dark edges.
-    Graph::SetColor(8);
+    Graph::SetColor(Graph::DarkGrey);
     Graph::Line(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
     Graph::Line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
     Graph::Line(x1 + 7, y1 + 7, x2 - 7, y1 + 7);
     Graph::Line(x1 + 7, y1 + 7, x1 + 7, y2 - 7);
     // 5. The cyan band.
-    Graph::SetColor(3);
+    Graph::SetColor(Graph::Cyan);
     for (int i = 1; i <= 5; ++i) {
         Graph::Rectangle(x1 + 1 + i, y1 + 1 + i, x2 - 1 - i, y2 - 1 - i);
     }
@@ -120,8 +120,8 @@ void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
     ShowMouse();
     // 2.-3. The box and the two centred lines.
     DrawDialogBox(263, 178, 489, 301);
-    DrawText(0, 376 - Graph::TextWidth(line1) / 2, 210, line1);
-    DrawText(0, 376 - Graph::TextWidth(line2) / 2, 225, line2);
+    DrawText(Graph::Black, 376 - Graph::TextWidth(line1) / 2, 210, line1);
+    DrawText(Graph::Black, 376 - Graph::TextWidth(line2) / 2, 225, line2);
     // 4. Waiting for the answer.
     ResetIdleTimer();
     enum class Choice { None, Yes, No } choice = Choice::None;
@@ -162,7 +162,7 @@ void PutUnitPicture()
 {
     HideMouse();
     PutPicture(UnitPictureImage, UnitPictureImageSize, 200, 180);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Line(200, 333, 551, 333);
     ShowMouse();
 }
@@ -171,7 +171,7 @@ void PutCardPicture()
 {
     HideMouse();
     PutPicture(CardPictureImage, CardPictureImageSize, 210, 130);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Line(210, 369, 544, 369);
     ShowMouse();
 }
@@ -180,9 +180,9 @@ void PutYesNoPicture()
 {
     HideMouse();
     PutPicture(YesNoPictureImage, YesNoPictureImageSize, 331, 260);
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     Graph::Line(331, 281, 420, 281);
-    Graph::SetColor(7);
+    Graph::SetColor(Graph::LightGrey);
     Graph::Line(365, 281, 375, 281);
     ShowMouse();
 }

@@ -13,8 +13,8 @@ void EndProgram()
     // Text mode in the DOS colours.
     Graph::CloseGraph();
     Graph::RestoreCrtMode();
-    Crt::TextColor(7);
-    Crt::TextBackground(0);
+    Crt::TextColor(Graph::LightGrey);
+    Crt::TextBackground(Graph::Black);
     Crt::ClrScr();
     // The banner.
     Crt::WriteLn(Text("QX-ATOMIK 4.0 PROFESSIONAL - Die Chemie-Werkbank. Auf Wiedersehen!"));

@@ -90,7 +90,7 @@ Dos::File& PrinterFile()
 void ClearStatusLine()
 {
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, 7);
+    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(110, 466, 630, 476);
     ShowMouse();
 }
@@ -122,7 +122,7 @@ void ShowMessage(int code)
 {
     const std::string text = MessageText(code);
     ClearStatusLine();
-    DrawText(4, 110, 466, text + "!");
+    DrawText(Graph::Red, 110, 466, text + "!");
     WaitMs(1000);
     ClearStatusLine();
 }

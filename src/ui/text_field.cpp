@@ -60,7 +60,7 @@ bool FieldAccepts(unsigned char code)
 void EditField(int x, int y, int n, std::string& text)
 {
     // 1. Field, text and cursor; overwrite mode, p = 0, L = 0.
-    Graph::SetColor(0);
+    Graph::SetColor(Graph::Black);
     HideMouse();
     FillField(x, y, n);
     Graph::OutTextXY(x, y, text);
@@ -131,7 +131,7 @@ void EditField(int x, int y, int n, std::string& text)
         }
         // 4. Redraw.
         HideMouse();
-        Graph::SetColor(0);
+        Graph::SetColor(Graph::Black);
         FillField(x, y, n);
         Graph::OutTextXY(x, y, text);
         Graph::OutTextXY(x + 8 * p, y + 1, "_");
@@ -142,5 +142,5 @@ void EditField(int x, int y, int n, std::string& text)
     HideMouse();
     FillField(x, y, n);
     ShowMouse();
-    DrawText(0, x, y, text);
+    DrawText(Graph::Black, x, y, text);
 }

@@ -10,6 +10,7 @@
 #include "platform/bios.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
+#include "platform/graph.h"
 #include "ui/input.h"
 
 namespace Viewer {
@@ -28,11 +29,11 @@ constexpr std::size_t NumbersColumn = 69;
 constexpr std::size_t NumberWidth = 5;
 
 // Text colours.
-constexpr int Blue = 1;
-constexpr int Red = 4;
-constexpr int LightGrey = 7;
-constexpr int Yellow = 14;
-constexpr int White = 15;
+using Graph::Blue;
+using Graph::Red;
+using Graph::LightGrey;
+using Graph::Yellow;
+using Graph::White;
 
 constexpr int NoticeMillis = 1000;
 
