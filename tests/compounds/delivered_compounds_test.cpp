@@ -13,10 +13,11 @@ namespace CompoundTests {
 namespace {
 
 // Reads each formula of the file given as its argument with periodictable's own formula parser
-// (a hydrate's middle dot becomes its "+"), weighs the atoms it finds with the atomic masses of
+// (a hydrate's middle dot becomes its "+", and the square brackets of a complex become
+// parentheses, the only grouping it reads), weighs the atoms it finds with the atomic masses of
 // our element file (lines "E<TAB>symbol<TAB>mass") and prints every formula whose mass differs
 // from ours by more than 0.01 g/mol, or that it cannot read. The last line counts the formulas.
-constexpr const char* ReferenceScript = R"(
+constexpr const char* ReferenceScript = R"py(
 import sys
 import periodictable
 masses = {}
@@ -29,7 +30,8 @@ for line in open(sys.argv[1], encoding="utf-8"):
         rows.append((fields[0], float(fields[1])))
 for formula, ours in rows:
     try:
-        atoms = periodictable.formula(formula.replace("\u00b7", "+")).atoms
+        text = formula.replace("\u00b7", "+").replace("[", "(").replace("]", ")")
+        atoms = periodictable.formula(text).atoms
     except Exception as error:
         print("unreadable", formula, error)
         continue
@@ -37,7 +39,7 @@ for formula, ours in rows:
     if abs(reference - ours) > 0.01:
         print("differs", formula, ours, reference)
 print("checked", len(rows))
-)";
+)py";
 
 class DeliveredCompounds : public CompoundTest {
 protected:
@@ -68,7 +70,7 @@ protected:
 
 TEST_F(DeliveredCompounds, NumberedFromOneWithAFormulaAndANameEach)
 {
-    ASSERT_GE(CompoundCount(), 400);
+    ASSERT_GE(CompoundCount(), 550);
     EXPECT_EQ(std::filesystem::file_size("FORMEL.DAT"), CompoundCount() * 69u);
     for (std::uint16_t i = 1; i <= CompoundCount(); ++i) {
         const CompoundRecord record = Record(i);
