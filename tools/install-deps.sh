@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build, the program and the tests need, where missing.
-# Usage: tools/install-deps.sh run|test
+# Usage: tools/install-deps.sh run|test|web
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev console-data)
+# The browser edition: Emscripten with the system's clang, and its optimiser's parser.
+web_packages=(emscripten node-acorn)
+if [ "${1:-run}" = web ]; then
+  packages+=("${web_packages[@]}")
+fi
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils imagemagick clang libclang-rt-14-dev python3-periodictable cups-daemon cups-client lintian file desktop-file-utils optipng)
+  # The browser test: headless Chromium driven over the DevTools protocol.
+  packages+=("${web_packages[@]}" chromium node-ws)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The browser edition: the program compiled by Emscripten into qx-atomik.js and .wasm, with the
+# delivered files beside it, and the static site in build-web/site/. The fonts, pictures, cells
+# and data files come from a native build (QX_NATIVE_BUILD), whose tools made them.
+set(QX_NATIVE_BUILD "" CACHE PATH "Native build folder with generated/ and data/")
+foreach(needed generated/fonts_data.cpp generated/pictures_data.cpp generated/cells_data.cpp
+        data/DATEN.DAT data/FORMEL.DAT data/LEXIKON.TXT data/HANDBUCH.DOC)
+  if(NOT EXISTS ${QX_NATIVE_BUILD}/${needed})
+    message(FATAL_ERROR "The web build needs ${needed} of a native build: QX_NATIVE_BUILD=${QX_NATIVE_BUILD}")
+  endif()
+endforeach()
+
+file(GLOB QX_WEB_SOURCES CONFIGURE_DEPENDS
+  src/platform/*.cpp src/platform/web/*.cpp
+  src/ui/*.cpp src/elements/*.cpp src/compounds/*.cpp src/calculators/*.cpp
+  src/viewer/*.cpp src/hardcopy/*.cpp src/artwork/*.cpp src/shell/*.cpp)
+add_executable(qx-atomik-web src/main_web.cpp ${QX_WEB_SOURCES}
+  ${QX_NATIVE_BUILD}/generated/fonts_data.cpp ${QX_NATIVE_BUILD}/generated/pictures_data.cpp
+  ${QX_NATIVE_BUILD}/generated/cells_data.cpp)
+set_target_properties(qx-atomik-web PROPERTIES OUTPUT_NAME qx-atomik SUFFIX .js)
+target_compile_options(qx-atomik-web PRIVATE ${QX_WARNINGS} -Os
+  -include ${CMAKE_SOURCE_DIR}/src/platform/web/toolchain_compat.h)
+target_include_directories(qx-atomik-web PRIVATE ${CMAKE_SOURCE_DIR}/src ${QX_NATIVE_BUILD}/generated)
+
+set(QX_WEB_DELIVERED)
+foreach(file DATEN.DAT FORMEL.DAT LEXIKON.TXT HANDBUCH.DOC)
+  list(APPEND QX_WEB_DELIVERED "SHELL:--preload-file ${QX_NATIVE_BUILD}/data/${file}@/delivered/${file}")
+endforeach()
+# The program sleeps only in the host's wait (JsSleep, JsStoreWorkingFolder, JsProgramEnded):
+# those are the only imports Asyncify unwinds through.
+target_link_options(qx-atomik-web PRIVATE
+  -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432 -sEXPORTED_RUNTIME_METHODS=[FS] -lidbfs.js ${QX_WEB_DELIVERED})
+set_property(TARGET qx-atomik-web APPEND PROPERTY LINK_DEPENDS
+  ${QX_NATIVE_BUILD}/data/DATEN.DAT ${QX_NATIVE_BUILD}/data/FORMEL.DAT
+  ${QX_NATIVE_BUILD}/data/LEXIKON.TXT ${QX_NATIVE_BUILD}/data/HANDBUCH.DOC)
+
+# The site: the page's own files, the program, the icons; the service worker's cache is named
+# after the site's contents, so a new build replaces the cached one.
+file(GLOB QX_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_SOURCE_DIR}/web -DICONS=${CMAKE_SOURCE_DIR}/data/icons
+          -DPROGRAM=${CMAKE_BINARY_DIR} -DSITE=${CMAKE_BINARY_DIR}/site -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
+  DEPENDS qx-atomik-web ${QX_WEB_PAGE_FILES} ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
+  COMMENT "Making the web site"
+  VERBATIM)
+add_custom_target(web-site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)

@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The browser host: HTML5 events queued for the program, the picture put on a 2D canvas (the
+// page scales it, sharp and 4:3), and the one place where the program gives the page control.
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "platform/screen_image.h"
+#include "platform/web/web_keys.h"
+
+// The page's side: written in JavaScript, called only from the program's thread.
+
+// Milliseconds since local midnight.
+EM_JS(double, JsLocalMillis, (), {
+    const now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+});
+
+// A point of the page in screen pixels (640x480 whatever the mode), packed as x * 1024 + y.
+EM_JS(int, JsScreenPoint, (double clientX, double clientY), {
+    const rect = Module.canvas.getBoundingClientRect();
+    const clamp = (value, top) => Math.max(0, Math.min(top, value));
+    const x = clamp(Math.floor((clientX - rect.left) * 640 / Math.max(rect.width, 1)), 639);
+    const y = clamp(Math.floor((clientY - rect.top) * 480 / Math.max(rect.height, 1)), 479);
+    return x * 1024 + y;
+});
+
+EM_JS(void, JsToggleFullscreen, (), {
+    if (document.fullscreenElement) {
+        document.exitFullscreen();
+    } else {
+        Module.canvas.parentElement.requestFullscreen().catch(() => {});
+    }
+});
+
+EM_JS(void, JsShowPointer, (int shown), { Module.canvas.style.cursor = shown ? "default" : "none"; });
+
+// The keyboard belongs to the page while one of its own dialogs or controls has it.
+EM_JS(int, JsPageWantsKeys, (), { return Module.pageWantsKeys && Module.pageWantsKeys() ? 1 : 0; });
+
+// Lines `first` up to `first + count` of the RGBA picture at `pixels` onto the canvas: at once,
+// or with the browser's next frame (several changes in between make one picture).
+EM_JS(void, JsPutFrame, (const std::uint8_t* pixels, int height, int first, int count, int now), {
+    const canvas = Module.canvas;
+    if (canvas.height !== height) {
+        canvas.height = height;
+        first = 0;
+        count = height;
+    }
+    const pending = Module.pendingFrame;
+    if (pending) {
+        const last = Math.max(pending.first + pending.count, first + count);
+        first = Math.min(pending.first, first);
+        count = last - first;
+    }
+    Module.pendingFrame = {pixels: pixels, height: height, first: first, count: count};
+    const put = () => {
+        const frame = Module.pendingFrame;
+        Module.pendingFrame = null;
+        Module.frameRequest = 0;
+        if (!frame || canvas.height !== frame.height) {
+            return;
+        }
+        if (!Module.context) {
+            Module.context = canvas.getContext("2d", {alpha: false});
+        }
+        const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, frame.pixels, 640 * frame.height * 4), 640, frame.height);
+        Module.context.putImageData(image, 0, 0, 0, frame.first, 640, frame.count);
+        if (Module.onFrame) {
+            Module.onFrame();
+        }
+    };
+    if (now) {
+        if (Module.frameRequest) {
+            cancelAnimationFrame(Module.frameRequest);
+        }
+        put();
+    } else if (!Module.frameRequest) {
+        Module.frameRequest = requestAnimationFrame(put);
+    }
+});
+
+// Ends a sleep early: the program goes on once the event handler that calls this has returned.
+EM_JS(void, JsWake, (), {
+    const wake = Module.wakeProgram;
+    Module.wakeProgram = null;
+    if (wake) {
+        wake();
+    }
+});
+
+// The program's only sleep: until an input arrives or `millis` have passed.
+EM_ASYNC_JS(void, JsSleep, (double millis), {
+    await new Promise(resolve => {
+        const timer = setTimeout(() => {
+            Module.wakeProgram = null;
+            resolve();
+        }, millis);
+        Module.wakeProgram = () => {
+            clearTimeout(timer);
+            resolve();
+        };
+    });
+});
+
+// After the program's end: its last screen stays, the page offers a new start.
+EM_ASYNC_JS(void, JsProgramEnded, (int status), {
+    if (Module.onProgramEnded) {
+        Module.onProgramEnded(status);
+    }
+    await new Promise(() => {});
+});
+
+namespace WebHost {
+
+namespace {
+
+constexpr double ShortestPressMillis = 50;
+constexpr int Width = Platform::Screen::Width;
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user)
+{
+    if (JsPageWantsKeys() != 0) {
+        return EM_FALSE;
+    }
+    auto* host = static_cast<WebHost*>(user);
+    const KeyPress press = TranslateKey(event->key, event->code, KeyModifiers{event->ctrlKey != 0, event->altKey != 0});
+    switch (press.kind) {
+    case KeyPress::Kind::None: return EM_FALSE;
+    case KeyPress::Kind::Fullscreen: JsToggleFullscreen(); return EM_TRUE;
+    case KeyPress::Kind::Plain: host->Queue({InputEvent::Kind::Key, press.code, 0, 0, 0, true}); return EM_TRUE;
+    case KeyPress::Kind::Extended: host->Queue({InputEvent::Kind::ExtendedKey, press.code, 0, 0, 0, true}); return EM_TRUE;
+    }
+    return EM_FALSE;
+}
+
+std::uint16_t ButtonBit(unsigned short button) { return button == 0 ? 1 : button == 2 ? 2 : button == 1 ? 4 : 0; }
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user)
+{
+    auto* host = static_cast<WebHost*>(user);
+    const int point = JsScreenPoint(event->clientX, event->clientY);
+    std::uint16_t buttons = host->QueuedButtons();
+    bool press = false;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        buttons |= ButtonBit(event->button);
+        press = true;
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        buttons &= static_cast<std::uint16_t>(~ButtonBit(event->button));
+    }
+    host->SetQueuedButtons(buttons);
+    host->Queue({InputEvent::Kind::Pointer, 0, point / 1024, point % 1024, buttons, press});
+    // The page's own controls keep their clicks; a press on the canvas is the program's.
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+}  // namespace
+
+void WebHost::Open()
+{
+    startMillis_ = emscripten_get_now();
+    startMicros_ = static_cast<std::int64_t>(JsLocalMillis() * 1000.0);
+    shown_.assign(static_cast<std::size_t>(Width * Platform::Screen::Height), 0xFF);
+    rgba_.assign(static_cast<std::size_t>(Width * Platform::Screen::Height * 4), 0xFF);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKeyDown);
+    emscripten_set_mousedown_callback("#screen", this, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
+}
+
+std::int64_t WebHost::NowMicros()
+{
+    return startMicros_ + static_cast<std::int64_t>((emscripten_get_now() - startMillis_) * 1000.0);
+}
+
+void WebHost::Queue(const InputEvent& event)
+{
+    queue_.push_back(event);
+    JsWake();
+}
+
+void WebHost::PumpInput()
+{
+    auto& machine = Platform::TheMachine();
+    if (heldBackRelease_ != 0 && emscripten_get_now() - heldBackSince_ >= ShortestPressMillis) {
+        Platform::SetMouseHardware(machine.mouseX, machine.mouseY, eventButtons_);
+        heldBackRelease_ = 0;
+    }
+    std::uint16_t pressedNow = 0;  // buttons pressed in this batch of events
+    for (const InputEvent& event : queue_) {
+        pressSincePresent_ = pressSincePresent_ || event.press;
+        switch (event.kind) {
+        case InputEvent::Kind::Key: Platform::PushKey(event.code); break;
+        case InputEvent::Kind::ExtendedKey: Platform::PushExtendedKey(event.code); break;
+        case InputEvent::Kind::Pointer: {
+            const auto came = static_cast<std::uint16_t>(event.buttons & ~eventButtons_);
+            const auto went = static_cast<std::uint16_t>(eventButtons_ & ~event.buttons);
+            eventButtons_ = event.buttons;
+            pressedNow |= came;
+            heldBackRelease_ &= static_cast<std::uint16_t>(~came);
+            if ((went & pressedNow) != 0) {
+                heldBackRelease_ |= static_cast<std::uint16_t>(went & pressedNow);
+                heldBackSince_ = emscripten_get_now();
+            }
+            Platform::SetMouseHardware(event.x, event.y, event.buttons | heldBackRelease_);
+            break;
+        }
+        }
+    }
+    queue_.clear();
+    const bool pointerWanted = machine.screen.pointerVisible;
+    if (pointerWanted != pointerShown_) {
+        JsShowPointer(pointerWanted ? 1 : 0);
+        pointerShown_ = pointerWanted;
+    }
+}
+
+void WebHost::WaitForInput(std::int64_t maxMicros)
+{
+    // The picture the program has drawn so far goes to the canvas before the page gets
+    // control: at once when it answers a key or a click, else with the next browser frame.
+    if (dirty_) {
+        Present(pressSincePresent_);
+    }
+    if (queue_.empty() && heldBackRelease_ == 0 && maxMicros > 0) {
+        JsSleep(static_cast<double>(maxMicros) / 1000.0);
+    } else if (heldBackRelease_ != 0) {
+        JsSleep(std::min(static_cast<double>(maxMicros) / 1000.0, ShortestPressMillis));
+    }
+    PumpInput();
+}
+
+void WebHost::ScreenChanged(const Platform::Screen&) { dirty_ = true; }
+
+void WebHost::Present(bool now)
+{
+    const Platform::Screen& screen = Platform::TheMachine().screen;
+    const int height = Platform::RenderedHeight(screen);
+    // Only the lines whose colours changed are converted and handed over.
+    const bool whole = height != shownHeight_;
+    shownHeight_ = height;
+    int first = height;
+    int last = -1;
+    std::array<std::uint8_t, Width> row{};
+    for (int y = 0; y < height; ++y) {
+        Platform::RenderScreenRow(screen, y, row.data());
+        std::uint8_t* shownRow = &shown_[static_cast<std::size_t>(y * Width)];
+        if (!whole && std::equal(row.begin(), row.end(), shownRow)) {
+            continue;
+        }
+        std::copy(row.begin(), row.end(), shownRow);
+        std::uint8_t* out = &rgba_[static_cast<std::size_t>(y * Width * 4)];
+        for (int x = 0; x < Width; ++x) {
+            const std::uint32_t rgb = Platform::Palette[row[static_cast<std::size_t>(x)]];
+            out[x * 4] = static_cast<std::uint8_t>(rgb >> 16);
+            out[x * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+            out[x * 4 + 2] = static_cast<std::uint8_t>(rgb);
+            out[x * 4 + 3] = 0xFF;
+        }
+        first = std::min(first, y);
+        last = y;
+    }
+    dirty_ = false;
+    pressSincePresent_ = false;
+    if (last >= first) {
+        JsPutFrame(rgba_.data(), height, first, last - first + 1, now ? 1 : 0);
+    }
+}
+
+void WebHost::Terminate(int status)
+{
+    Present(true);
+    for (;;) {
+        JsProgramEnded(status);
+    }
+}
+
+}  // namespace WebHost

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Browser key events turned into the PC's key codes: named keys by table, characters through
+// code page 437, so that the layout decides what a key types.
+#include "platform/web/web_keys.h"
+
+#include <array>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace WebHost {
+
+namespace {
+
+struct NamedKey {
+    std::string_view key;
+    KeyPress::Kind kind;
+    std::uint8_t code;
+};
+
+constexpr std::array NamedKeys = {
+    NamedKey{"Enter", KeyPress::Kind::Plain, 13},       NamedKey{"Escape", KeyPress::Kind::Plain, 27},
+    NamedKey{"Backspace", KeyPress::Kind::Plain, 8},    NamedKey{"Tab", KeyPress::Kind::Plain, 9},
+    NamedKey{"ArrowUp", KeyPress::Kind::Extended, 72},  NamedKey{"ArrowDown", KeyPress::Kind::Extended, 80},
+    NamedKey{"ArrowLeft", KeyPress::Kind::Extended, 75}, NamedKey{"ArrowRight", KeyPress::Kind::Extended, 77},
+    NamedKey{"Home", KeyPress::Kind::Extended, 71},     NamedKey{"End", KeyPress::Kind::Extended, 79},
+    NamedKey{"PageUp", KeyPress::Kind::Extended, 73},   NamedKey{"PageDown", KeyPress::Kind::Extended, 81},
+    NamedKey{"Insert", KeyPress::Kind::Extended, 82},   NamedKey{"Delete", KeyPress::Kind::Extended, 83},
+    NamedKey{"F1", KeyPress::Kind::Extended, 59},       NamedKey{"F2", KeyPress::Kind::Extended, 60},
+    NamedKey{"F3", KeyPress::Kind::Extended, 61},       NamedKey{"F4", KeyPress::Kind::Extended, 62},
+    NamedKey{"F5", KeyPress::Kind::Extended, 63},       NamedKey{"F6", KeyPress::Kind::Extended, 64},
+    NamedKey{"F7", KeyPress::Kind::Extended, 65},       NamedKey{"F8", KeyPress::Kind::Extended, 66},
+    NamedKey{"F9", KeyPress::Kind::Extended, 67},       NamedKey{"F10", KeyPress::Kind::Extended, 68},
+    NamedKey{"F11", KeyPress::Kind::Extended, 133},     NamedKey{"F12", KeyPress::Kind::Extended, 134},
+};
+
+// One character: the key name is exactly one code point.
+bool SingleCharacter(std::string_view key, char32_t& character)
+{
+    if (key.empty()) {
+        return false;
+    }
+    std::size_t position = 0;
+    character = Cp437::DecodeUtf8(key, position);
+    return position == key.size();
+}
+
+// The letter of a control combination: from the layout's character where it is a Latin
+// letter (Ctrl+Z on a German keyboard is the key marked Z), else from the key's place.
+int ControlLetter(std::string_view key, std::string_view code)
+{
+    char32_t character = 0;
+    if (SingleCharacter(key, character)) {
+        if (character >= U'a' && character <= U'z') {
+            return static_cast<int>(character - U'a');
+        }
+        if (character >= U'A' && character <= U'Z') {
+            return static_cast<int>(character - U'A');
+        }
+    }
+    if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
+        return code[3] - 'A';
+    }
+    return -1;
+}
+
+}  // namespace
+
+KeyPress TranslateKey(std::string_view key, std::string_view code, KeyModifiers modifiers)
+{
+    if (modifiers.alt && !modifiers.ctrl && (key == "Enter" || code == "NumpadEnter")) {
+        return {KeyPress::Kind::Fullscreen, 0};
+    }
+    for (const NamedKey& named : NamedKeys) {
+        if (named.key == key) {
+            return {named.kind, named.code};
+        }
+    }
+    // AltGr arrives as Ctrl together with Alt and types the layout's character ("@", "{").
+    if (modifiers.ctrl && !modifiers.alt) {
+        const int letter = ControlLetter(key, code);
+        return letter < 0 ? KeyPress{} : KeyPress{KeyPress::Kind::Plain, static_cast<std::uint8_t>(letter + 1)};
+    }
+    // A dead key types nothing by itself; the browser hands over the composed character with
+    // the next key. Other names (Shift, CapsLock, Unidentified) are no characters either.
+    char32_t character = 0;
+    if (!SingleCharacter(key, character) || character < U' ' || character == 0x7F) {
+        return {};
+    }
+    const int cp437 = Cp437::FromCodePoint(character);
+    return {KeyPress::Kind::Plain, static_cast<std::uint8_t>(cp437 < 0 ? '?' : cp437)};
+}
+
+}  // namespace WebHost

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The browser edition end to end, in real headless Chromium: the page from a local server,
+// driven with real key and mouse events through the main screen, the element card, the
+// compound dialog (a new entry, printed and saved), a calculator and the viewer; after each
+// step the canvas must equal, pixel for pixel, the headless runner's shot after the same steps.
+// Then: the saved entry again after a reload (IndexedDB), the printout in "Ausdrucke", and a
+// start with the server gone (service worker).
+//
+//   node tests/web/browser_test.mjs SITE_DIR HEADLESS_RUNNER DATA_DIR
+import {spawn, spawnSync} from "node:child_process";
+import {copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {connect} from "node:net";
+import {tmpdir} from "node:os";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
+import {Browser} from "./cdp.mjs";
+import {readPng, writePng} from "./png.mjs";
+
+const [site, runner, data] = process.argv.slice(2);
+if (!site || !runner || !data) {
+  console.error("usage: browser_test.mjs SITE_DIR HEADLESS_RUNNER DATA_DIR");
+  process.exit(2);
+}
+const here = dirname(fileURLToPath(import.meta.url));
+const scratch = mkdtempSync(join(tmpdir(), "qx-web-test-"));
+const DataFiles = ["DATEN.DAT", "FORMEL.DAT", "LEXIKON.TXT", "HANDBUCH.DOC"];
+
+// The free-memory figure of the compound dialog tells about the machine, not the program.
+const MachineFigures = [[518, 133, 584, 144]];
+
+// The steps: lines of the runner's script language. A step ends with the picture it leads to.
+const FirstRun = [
+  ["main screen", "key x"],
+  ["sodium chosen", "click 124 121"],
+  ["element card", "click 124 121"],
+  ["compound dialog", "key Enter", "key a"],
+  ["new compound", "key e", "type NaHCO3", "key Enter", "type Natron für Bäcker", "key Enter"],
+  ["compound printed", "key d"],
+  ["save question", "key Enter"],
+  ["saved", "key j"],
+  ["stoichiometry", "key b", "key Enter", "type 36", "key Enter", "type 18.015", "key Enter"],
+  ["manual", "key Esc", "key h"],
+  ["back from the manual", "key Esc"],
+];
+const SecondRun = [
+  ["main screen after reload", "key x"],
+  ["saved compound found", "key a", "key s", "type NaHCO3", "key Enter"],
+];
+
+let failures = 0;
+function check(condition, what) {
+  console.log(`${condition ? "ok  " : "FAIL"} ${what}`);
+  if (!condition) failures++;
+  return condition;
+}
+
+// The runner's pictures of a run: one shot after each step, in the folder `work`.
+function referenceShots(run, work, name) {
+  const lines = [];
+  const shots = [];
+  run.forEach(([, ...commands], i) => {
+    for (const command of commands) lines.push(command, "wait 500");
+    const shot = join(scratch, `${name}-${i}.png`);
+    lines.push("wait 1500", `shot ${shot}`);
+    shots.push(shot);
+  });
+  writeFileSync(join(scratch, name + ".script"), lines.join("\n") + "\n");
+  const result = spawnSync(runner, ["--dir", work, "--script", join(scratch, name + ".script")], {encoding: "utf8"});
+  if (result.status !== 3) {
+    throw new Error(`the runner ended with ${result.status}: ${result.stderr}`);
+  }
+  return shots.map(shot => readPng(readFileSync(shot)));
+}
+
+async function startServer() {
+  const server = spawn(process.execPath, [join(here, "../../tools/serve-web.mjs"), site, "0"], {stdio: ["ignore", "pipe", "inherit"]});
+  const url = await new Promise((resolve, reject) => {
+    let seen = "";
+    server.stdout.on("data", chunk => {
+      seen += chunk;
+      const found = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(seen);
+      if (found) resolve(found[1]);
+    });
+    server.on("exit", code => reject(new Error(`the server ended (${code})`)));
+  });
+  return {server, url};
+}
+
+// The comparison runs in the page, at every frame, against the expected picture.
+const PageHelpers = `
+  window.qxMatch = (width, height, masks) => {
+    const canvas = document.getElementById("screen");
+    const expected = window.qxExpected;
+    if (!expected || canvas.width !== width || canvas.height !== height) return -1;
+    const pixels = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+    let differing = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        if (masks.some(([x1, y1, x2, y2]) => x >= x1 && x <= x2 && y >= y1 && y <= y2)) continue;
+        const i = (y * width + x) * 4, j = (y * width + x) * 3;
+        if (pixels[i] !== expected[j] || pixels[i + 1] !== expected[j + 1] || pixels[i + 2] !== expected[j + 2]) differing++;
+      }
+    }
+    return differing;
+  };`;
+
+async function expectPicture(page, picture, what) {
+  await page.evaluate(`window.qxExpected = Uint8Array.from(atob("${picture.rgb.toString("base64")}"), c => c.charCodeAt(0)); true`);
+  const test = `qxMatch(${picture.width}, ${picture.height}, ${JSON.stringify(MachineFigures)})`;
+  try {
+    await page.waitFor(`${test} === 0`, 20000, what);
+    return check(true, `${what}: the canvas equals the runner's picture`);
+  } catch (error) {
+    const differing = await page.evaluate(test);
+    const shown = await page.canvasPixels();
+    const file = join(tmpdir(), `qx-web-failed-${what.replace(/\W+/g, "-")}.png`);
+    writeFileSync(file, writePng(shown));
+    console.log(page.logs.join("\n"));
+    return check(false, `${what}: ${differing < 0 ? "another picture size" : differing + " pixels differ"} (canvas in ${file})`);
+  }
+}
+
+async function play(page, run, pictures) {
+  for (const [i, [what, ...commands]] of run.entries()) {
+    for (const command of commands) {
+      const [verb, ...rest] = command.split(" ");
+      const argument = rest.join(" ");
+      if (verb === "key") await page.key(argument === "Esc" ? "Escape" : argument);
+      else if (verb === "type") await page.typeLikeAKeyboard(argument);
+      else if (verb === "click") await page.click(Number(rest[0]), Number(rest[1]));
+    }
+    if (!await expectPicture(page, pictures[i], what)) {
+      throw new Error(`stopped after "${what}"`);
+    }
+  }
+}
+
+// Typed as a French keyboard types: "ä" through the dead key "¨" (the browser hands over the
+// composed character with the second key), the other characters directly.
+async function typeLikeAKeyboard(text) {
+  for (const character of text) {
+    if (character === "ä") {
+      await this.send("Input.dispatchKeyEvent", {type: "rawKeyDown", key: "Dead", code: "BracketLeft", windowsVirtualKeyCode: 221});
+      await this.send("Input.dispatchKeyEvent", {type: "keyUp", key: "Dead", code: "BracketLeft", windowsVirtualKeyCode: 221});
+      await this.send("Input.dispatchKeyEvent", {type: "keyDown", key: "ä", code: "KeyQ", text: "ä", unmodifiedText: "ä", windowsVirtualKeyCode: 65});
+      await this.send("Input.dispatchKeyEvent", {type: "keyUp", key: "ä", code: "KeyQ", windowsVirtualKeyCode: 65});
+      continue;
+    }
+    await this.key(character);
+  }
+}
+
+let browser = null;
+let server = null;
+try {
+  const work = join(scratch, "work");
+  spawnSync("mkdir", ["-p", work]);
+  for (const file of DataFiles) copyFileSync(join(data, file), join(work, file));
+  const first = referenceShots(FirstRun, work, "first");
+  const printedByRunner = readFileSync(join(work, "PRN.TXT"), "utf8");
+  const second = referenceShots(SecondRun, work, "second");
+  const savedByRunner = readFileSync(join(work, "FORMEL.DAT"));
+
+  const started = await startServer();
+  server = started.server;
+  browser = await Browser.launch();
+  const page = await browser.newPage();
+  page.typeLikeAKeyboard = typeLikeAKeyboard;
+  await page.send("Page.addScriptToEvaluateOnNewDocument", {source: PageHelpers});
+  await page.goto(started.url);
+  await page.waitFor("typeof Module === 'object' && Module.frames > 0", 30000, "the program's first picture");
+
+  // The screen: whole multiples of its pixels, 4:3.
+  const [width, height] = await page.evaluate(`(() => { const r = document.getElementById("screen").getBoundingClientRect(); return [r.width, r.height]; })()`);
+  check(width % 640 === 0 && height * 4 === width * 3, `the screen is shown ${width}x${height}`);
+
+  await play(page, FirstRun, first);
+
+  // "Ausdrucke" shows what was printed, as the runner printed it.
+  const [bx, by] = await page.evaluate(`(() => { const r = document.getElementById("prints").getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await page.mouse("mouseMoved", bx, by, 0);
+  await page.mouse("mousePressed", bx, by, 1);
+  await page.mouse("mouseReleased", bx, by, 0);
+  await page.waitFor(`document.getElementById("prints-dialog").open`, 5000, "the Ausdrucke dialog");
+  const printed = await page.evaluate(`document.getElementById("prints-text").textContent`);
+  check(printed === printedByRunner, `"Ausdrucke" shows the printed compound: ${JSON.stringify(printed.split("\n")[0])}`);
+  await page.evaluate(`document.getElementById("prints-close").click()`);
+
+  // The page is ready to work offline once the service worker has the site.
+  await page.waitFor("navigator.serviceWorker.controller !== null || (window.qxWorkerReady ??= navigator.serviceWorker.ready.then(() => window.qxWorkerIsReady = true), window.qxWorkerIsReady)", 20000, "the service worker");
+
+  // A reload: the saved entry comes back from IndexedDB.
+  await page.send("Page.reload");
+  await page.waitFor("typeof Module === 'object' && Module.frames > 0", 30000, "the first picture after the reload");
+  const kept = Buffer.from(await page.evaluate(`btoa(String.fromCharCode(...FS.readFile("/qx/FORMEL.DAT")))`), "base64");
+  check(kept.equals(savedByRunner), `FORMEL.DAT after the reload equals the runner's saved file (${kept.length} bytes)`);
+  await play(page, SecondRun, second);
+
+  // Without the server the page still starts.
+  server.kill("SIGKILL");
+  await new Promise(resolve => server.once("exit", resolve));
+  server = null;
+  const port = Number(new URL(started.url).port);
+  const refused = await new Promise(resolve => {
+    const probe = connect(port, "127.0.0.1");
+    probe.once("connect", () => { probe.destroy(); resolve(false); });
+    probe.once("error", () => resolve(true));
+  });
+  check(refused, "the server is gone");
+  await page.send("Page.reload");
+  await page.waitFor("typeof Module === 'object' && Module.frames > 0", 30000, "the first picture without the server");
+  await play(page, SecondRun.slice(0, 1), second.slice(0, 1));
+} catch (error) {
+  check(false, error.message);
+} finally {
+  if (browser) await browser.close();
+  if (server) server.kill("SIGKILL");
+  rmSync(scratch, {recursive: true, force: true});
+}
+console.log(failures === 0 ? "browser test passed" : `browser test: ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
