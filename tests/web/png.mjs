@@ -2,10 +2,12 @@
 // Reading and writing 8-bit RGB(A) PNG pictures, for comparing the page with the runner's shots.
 import {deflateSync, inflateSync} from "node:zlib";
 
-/// {width, height, rgb: Buffer of 3 bytes a pixel} of an 8-bit RGB or RGBA PNG.
+/// {width, height, rgb: Buffer of 3 bytes a pixel} of a PNG: 8-bit RGB or RGBA, or a palette
+/// of 1, 2, 4 or 8 bits a pixel; not interlaced.
 export function readPng(bytes) {
   let offset = 8;
-  let width = 0, height = 0, channels = 0;
+  let width = 0, height = 0, depth = 0, colourType = 0, channels = 0;
+  let palette = null;
   const data = [];
   while (offset < bytes.length) {
     const length = bytes.readUInt32BE(offset);
@@ -14,25 +16,30 @@ export function readPng(bytes) {
     if (type === "IHDR") {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) {
-        throw new Error("only 8-bit RGB or RGBA pictures without interlacing");
+      depth = body[8];
+      colourType = body[9];
+      channels = {2: 3, 3: 1, 6: 4}[colourType];
+      if (!channels || body[12] !== 0 || (colourType !== 3 && depth !== 8)) {
+        throw new Error("only RGB or RGBA of 8 bits, or a palette, without interlacing");
       }
-      channels = body[9] === 2 ? 3 : 4;
+    } else if (type === "PLTE") {
+      palette = body;
     } else if (type === "IDAT") {
       data.push(body);
     }
     offset += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
+  const pixelBytes = Math.max(1, channels * depth / 8);
+  const stride = Math.ceil(width * channels * depth / 8);
+  const lines = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let i = 0; i < stride; ++i) {
-      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
-      const corner = y > 0 && i >= channels ? pixels[(y - 1) * stride + i - channels] : 0;
+      const left = i >= pixelBytes ? lines[y * stride + i - pixelBytes] : 0;
+      const up = y > 0 ? lines[(y - 1) * stride + i] : 0;
+      const corner = y > 0 && i >= pixelBytes ? lines[(y - 1) * stride + i - pixelBytes] : 0;
       let value = line[i];
       if (filter === 1) value += left;
       else if (filter === 2) value += up;
@@ -42,15 +49,21 @@ export function readPng(bytes) {
         const [a, b, c] = [Math.abs(estimate - left), Math.abs(estimate - up), Math.abs(estimate - corner)];
         value += a <= b && a <= c ? left : b <= c ? up : corner;
       }
-      pixels[y * stride + i] = value & 0xFF;
+      lines[y * stride + i] = value & 0xFF;
     }
   }
-  if (channels === 3) {
-    return {width, height, rgb: pixels};
-  }
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0, j = 0; i < pixels.length; i += 4, j += 3) {
-    rgb[j] = pixels[i]; rgb[j + 1] = pixels[i + 1]; rgb[j + 2] = pixels[i + 2];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const out = (y * width + x) * 3;
+      if (colourType === 3) {
+        const bit = x * depth;
+        const index = (lines[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        palette.copy(rgb, out, index * 3, index * 3 + 3);
+      } else {
+        lines.copy(rgb, out, y * stride + x * channels, y * stride + x * channels + 3);
+      }
+    }
   }
   return {width, height, rgb};
 }
