@@ -3,7 +3,9 @@
 // program), gzip where the browser takes it, and validators so that a warm visit costs a short
 // answer per file. Only on the loopback address.
 //
-//   node tools/serve-web.mjs FOLDER [PORT]      (PORT 0: any free port; the address is printed)
+//   node tools/serve-web.mjs FOLDER [PORT] [--log]
+// PORT 0 takes any free port; the address is printed. --log prints one line per answer:
+// "sent STATUS BYTES PATH", BYTES counting headers and body as they went out.
 import {createServer} from "node:http";
 import {createHash} from "node:crypto";
 import {readFile, stat} from "node:fs/promises";
@@ -18,8 +20,10 @@ const Types = {
 };
 const Compressible = new Set([".html", ".js", ".css", ".wasm", ".data", ".webmanifest", ".svg", ".txt", ".json"]);
 
-const root = normalize(process.argv[2] || ".");
-const port = Number(process.argv[3] || 8080);
+const options = process.argv.slice(2).filter(argument => argument !== "--log");
+const logging = process.argv.includes("--log");
+const root = normalize(options[0] || ".");
+const port = Number(options[1] || 8080);
 const kept = new Map();  // path -> {modified, body, gzipped, etag}
 
 async function load(path) {
@@ -42,6 +46,12 @@ async function load(path) {
 }
 
 const server = createServer(async (request, response) => {
+  if (logging) {
+    const before = request.socket.bytesWritten;
+    response.once("finish", () => {
+      console.log(`sent ${response.statusCode} ${request.socket.bytesWritten - before} ${request.url}`);
+    });
+  }
   let path;
   try {
     path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
