@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "artwork/main_menu.h"
 #include "artwork/main_screen_cells.h"
 #include "platform/graph.h"
 #include "ui/input.h"
@@ -14,69 +15,25 @@
 
 namespace {
 
-// The menu buttons: bevel top row, bottom row, two caption lines, the underlined letter of the
-// first line (the hot key).
-struct ButtonArt {
-    int top;
-    int bottom;
-    std::string_view line1;
-    std::string_view line2;
-    int hotKey;
-};
-
-constexpr std::array<ButtonArt, 8> Buttons = {{
-    {68, 106, "Datenbank", "Formeln", 1},
-    {110, 148, "Umrechnung", "Einheiten", 0},
-    {152, 190, "Berechnung", "Mol, Masse", 0},
-    {194, 232, "Lexikon", "Begriffe", 0},
-    {236, 274, "Elektronen", "Bohr-Modell", 0},
-    {278, 316, "Handbuch", "Anleitung", 0},
-    {320, 358, "Programm", "beenden", 0},
-    {362, 457, "Info", "QX-ATOMIK", 0},
-}};
-
 // Cell faces by element class: metal, non-metal, semi-metal.
 constexpr std::array<int, 3> ClassColours = {Graph::LightGrey, Graph::White, Graph::Yellow};
 constexpr std::array<std::string_view, 3> ClassNames = {"Metall", "Nichtmetall", "Halbmetall"};
 
-void DrawButton(const ButtonArt& button)
+void DrawButton(int number)
 {
+    const MainMenuButton& button = MainMenuButtons[static_cast<std::size_t>(number - 1)];
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
-    Graph::Bar(3, button.top, 102, button.bottom);
+    Graph::Bar(3, button.bevelTop, 102, button.bevelBottom);
     // The raised look, line for line as the main loop draws it released.
-    const int t = button.top;
-    if (t != 362) {
-        const int b = t + 37;
-        Graph::SetColor(Graph::White);
-        Graph::Line(3, t, 3, b);
-        Graph::Line(4, t, 4, b - 1);
-        Graph::Line(3, t, 101, t);
-        Graph::Line(3, t + 1, 101, t + 1);
-        Graph::SetColor(Graph::DarkGrey);
-        Graph::Line(4, b, 102, b);
-        Graph::Line(3, b + 1, 102, b + 1);
-        Graph::Line(101, t + 1, 101, b + 1);
-        Graph::Line(102, t, 102, b + 1);
-    } else {
-        Graph::SetColor(Graph::White);
-        Graph::Line(3, 362, 102, 362);
-        Graph::Line(3, 363, 101, 363);
-        Graph::Line(3, 362, 3, 457);
-        Graph::Line(4, 362, 4, 456);
-        Graph::SetColor(Graph::DarkGrey);
-        Graph::Line(101, 364, 101, 456);
-        Graph::Line(102, 363, 102, 456);
-        Graph::Line(4, 456, 102, 456);
-        Graph::Line(3, 457, 102, 457);
-    }
+    DrawMainMenuBevel(number, Graph::White, Graph::DarkGrey);
     const std::string line1 = Text(button.line1);
     const std::string line2 = Text(button.line2);
-    const int middle = (button.top + button.bottom) / 2;
+    const int middle = (button.bevelTop + button.bevelBottom) / 2;
     const int y1 = middle - 10;
     const int x1 = 53 - Graph::TextWidth(line1) / 2;
     Graph::SetColor(Graph::Black);
     Graph::OutTextXY(x1, y1, line1);
-    Graph::Line(x1 + 8 * button.hotKey, y1 + 9, x1 + 8 * button.hotKey + 6, y1 + 9);
+    Graph::Line(x1 + 8 * button.hotKeyLetter, y1 + 9, x1 + 8 * button.hotKeyLetter + 6, y1 + 9);
     Graph::SetColor(Graph::Blue);
     CentredText(53, middle + 4, line2);
 }
@@ -121,8 +78,8 @@ void DrawMainScreenPart1()
     CentredText(53, 38, Text("MENÜ"));
     Graph::SetColor(Graph::LightGrey);
     Graph::Line(10, 50, 96, 50);
-    for (const auto& button : Buttons) {
-        DrawButton(button);
+    for (int number = 1; number <= static_cast<int>(MainMenuButtons.size()); ++number) {
+        DrawButton(number);
     }
     ShowMouse();
 }

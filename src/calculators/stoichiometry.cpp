@@ -59,10 +59,6 @@ static_assert(LabelsAreFullLength());
 constexpr std::uint8_t CloseAction = 6;
 constexpr std::uint8_t PrintAction = 7;
 
-struct Rect {
-    int x1, y1, x2, y2;
-};
-
 // The layout; menu line a has its text at (220, 155 + 15a).
 constexpr Rect DialogArea = {200, 150, 540, 380};
 constexpr int MenuX = 220;
@@ -88,8 +84,6 @@ void FillSolid(int colour, int x1, int y1, int x2, int y2)
     ShowMouse();
 }
 
-bool MouseOn(const Rect& rect) { return MouseInRect(rect.x1, rect.y1, rect.x2, rect.y2); }
-
 void PaintMenuLine(int a, int colour)
 {
     const int y = MenuLineY(a);
@@ -108,7 +102,7 @@ void DrawValue(int i)
 // A pressed button: the pressed bevel, a pause, the mouse button released.
 void PressButton(const Rect& button)
 {
-    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    DrawBevel(button, true);
     WaitMs(300);
     WaitForMouseRelease();
 }
@@ -181,18 +175,18 @@ void DialogPass()
         }
     }
     // 4. Close.
-    if (MouseOn(CloseButton) || shell.PendingAction == CloseAction) {
+    if (MouseInRect(CloseButton) || shell.PendingAction == CloseAction) {
         PressButton(CloseButton);
-        DrawBevel(CloseButton.x1, CloseButton.y1, CloseButton.x2, CloseButton.y2, false);
+        DrawBevel(CloseButton, false);
         shell.CloseRequest = true;
         shell.PendingAction = 0;
     }
     // 5. Print: the printing convention tests the printer first and prints nothing when it
     // is not ready.
-    if (MouseOn(PrintButton) || shell.PendingAction == PrintAction) {
+    if (MouseInRect(PrintButton) || shell.PendingAction == PrintAction) {
         PressButton(PrintButton);
         PrintLines(StoichiometryLines());
-        DrawBevel(PrintButton.x1, PrintButton.y1, PrintButton.x2, PrintButton.y2, false);
+        DrawBevel(PrintButton, false);
     }
 }
 

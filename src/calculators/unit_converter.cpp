@@ -27,10 +27,6 @@ using Graph::Black;
 using Graph::Cyan;
 using Graph::LightGrey;
 
-struct Rect {
-    int x1, y1, x2, y2;
-};
-
 constexpr Rect DialogArea = {200, 180, 551, 333};
 constexpr Rect ButtonStrip = {205, 300, 470, 326};
 
@@ -99,8 +95,6 @@ bool MouseOnMenuLine(int a)
     const int row = a - column.firstLine + 1;
     return MouseInRect(column.x, 197 + 15 * row, column.clickX2, 210 + 15 * row);
 }
-
-bool MouseOn(const Rect& rect) { return MouseInRect(rect.x1, rect.y1, rect.x2, rect.y2); }
 
 void FillSolid(int colour, int x1, int y1, int x2, int y2)
 {
@@ -194,7 +188,7 @@ void MenuPass(int& pendingChoice, bool& redraw)
         MenuKey(ReadWaitingKey(), pendingChoice);
     }
     // 3. "OK" or Esc closes (here without the pressed look).
-    if (MouseOn(OkButton) || pendingChoice == CloseChoice) {
+    if (MouseInRect(OkButton) || pendingChoice == CloseChoice) {
         shell.CloseRequest = true;
     }
     // 4. The categories.
@@ -277,12 +271,12 @@ void ResultLoop(int n, bool converted)
             key = read.extended ? 0 : read.code;
         }
         for (const Button& button : Buttons) {
-            if (MouseOn(button.rect) || (key != 0 && key == button.key)) {
-                DrawBevel(button.rect.x1, button.rect.y1, button.rect.x2, button.rect.y2, true);
+            if (MouseInRect(button.rect) || (key != 0 && key == button.key)) {
+                DrawBevel(button.rect, true);
                 WaitMs(300);
                 WaitForMouseRelease();
                 Act(button.action, n, converted);
-                DrawBevel(button.rect.x1, button.rect.y1, button.rect.x2, button.rect.y2, false);
+                DrawBevel(button.rect, false);
             }
         }
     }

@@ -24,7 +24,7 @@ namespace {
 // The buttons: hit rectangle and bevel frame, key (0 then `scan` for an extended key),
 // `PendingAction`, whether the press pauses and waits for the release, the action.
 struct DialogButton {
-    int x1, y1, x2, y2;
+    Rect rect;
     std::uint8_t key;
     std::uint8_t scan;
     std::uint8_t action;
@@ -33,20 +33,17 @@ struct DialogButton {
 };
 
 constexpr std::array<DialogButton, 8> Buttons = {{
-    {173, 327, 219, 349, 's', 0, 1, true, SearchCompound},
-    {223, 327, 276, 349, 'd', 0, 2, true, PrintCompound},
-    {280, 327, 327, 349, 132, 0, 3, true, EditCompound},  // "ä"
-    {331, 327, 388, 349, 'e', 0, 4, true, NewCompound},
-    {392, 327, 446, 349, 'l', 0, 5, true, DeleteShownCompound},
-    {482, 327, 508, 349, 0, Crt::Key::Left, 6, false, PreviousCompound},
-    {512, 327, 539, 349, 0, Crt::Key::Right, 7, false, NextCompound},
-    {543, 327, 575, 349, Crt::Key::Enter, 0, 8, true, CloseCompoundDialog},
+    {{173, 327, 219, 349}, 's', 0, 1, true, SearchCompound},
+    {{223, 327, 276, 349}, 'd', 0, 2, true, PrintCompound},
+    {{280, 327, 327, 349}, 132, 0, 3, true, EditCompound},  // "ä"
+    {{331, 327, 388, 349}, 'e', 0, 4, true, NewCompound},
+    {{392, 327, 446, 349}, 'l', 0, 5, true, DeleteShownCompound},
+    {{482, 327, 508, 349}, 0, Crt::Key::Left, 6, false, PreviousCompound},
+    {{512, 327, 539, 349}, 0, Crt::Key::Right, 7, false, NextCompound},
+    {{543, 327, 575, 349}, Crt::Key::Enter, 0, 8, true, CloseCompoundDialog},
 }};
 
-struct DialogArea {
-    int x1, y1, x2, y2;
-};
-constexpr DialogArea Area = {165, 120, 585, 360};
+constexpr Rect Area = {165, 120, 585, 360};
 
 CompoundDialogState dialog;
 
@@ -75,13 +72,13 @@ void ReadDialogKey()
 // A button's press, action and release.
 void RunButton(const DialogButton& button)
 {
-    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    DrawBevel(button.rect, true);
     if (button.framed) {
         WaitMs(300);
         WaitForMouseRelease();
     }
     button.run();
-    DrawBevel(button.x1, button.y1, button.x2, button.y2, false);
+    DrawBevel(button.rect, false);
 }
 
 void DrawLabels()
@@ -186,7 +183,7 @@ void CompoundDialog()
         ReadDialogKey();
         // 2. The actions in their order.
         for (const DialogButton& button : Buttons) {
-            if (MouseInRect(button.x1, button.y1, button.x2, button.y2) || shell.PendingAction == button.action) {
+            if (MouseInRect(button.rect) || shell.PendingAction == button.action) {
                 RunButton(button);
             }
         }

@@ -25,15 +25,15 @@ enum class BohrAction : std::uint8_t { None = 0, Previous = 1, Next = 2, Close =
 
 // Hit rectangle, the frame of the pressed and raised looks, the key's action.
 struct BohrButton {
-    int x1, y1, x2, y2;
-    int left, right, top, bottom;
+    Rect hit;
+    Rect frame;
     BohrAction action;
 };
 
 constexpr std::array<BohrButton, 3> BohrButtons = {{
-    {230, 387, 256, 409, 230, 258, 387, 411, BohrAction::Previous},
-    {260, 387, 287, 409, 260, 289, 387, 411, BohrAction::Next},
-    {479, 387, 511, 409, 479, 513, 387, 411, BohrAction::Close},
+    {{230, 387, 256, 409}, {230, 387, 258, 411}, BohrAction::Previous},
+    {{260, 387, 287, 409}, {260, 387, 289, 411}, BohrAction::Next},
+    {{479, 387, 511, 409}, {479, 387, 513, 411}, BohrAction::Close},
 }};
 
 constexpr int CentreX = 370;
@@ -43,29 +43,31 @@ constexpr int Shells = 6;
 
 void PressedLook(const BohrButton& b)
 {
+    const Rect& f = b.frame;
     HideMouse();
     // Top-left group
     Graph::SetColor(Graph::DarkGrey);
-    Graph::Line(b.left, b.top, b.right - 1, b.top);
-    Graph::Line(b.left, b.top, b.left, b.bottom);
+    Graph::Line(f.x1, f.y1, f.x2 - 1, f.y1);
+    Graph::Line(f.x1, f.y1, f.x1, f.y2);
     // Bottom-right group; the close button's bottom line runs into the corner.
     Graph::SetColor(Graph::White);
-    Graph::Line(b.left + 1, b.bottom, b.action == BohrAction::Close ? b.right : b.right - 1, b.bottom);
-    Graph::Line(b.right, b.bottom, b.right, b.top + 1);
+    Graph::Line(f.x1 + 1, f.y2, b.action == BohrAction::Close ? f.x2 : f.x2 - 1, f.y2);
+    Graph::Line(f.x2, f.y2, f.x2, f.y1 + 1);
     ShowMouse();
 }
 
 void RaisedLook(const BohrButton& b)
 {
+    const Rect& f = b.frame;
     HideMouse();
     // Top-left group
     Graph::SetColor(Graph::White);
-    Graph::Line(b.left + 1, b.top, b.right - 1, b.top);
-    Graph::Line(b.left, b.top, b.left, b.bottom);
+    Graph::Line(f.x1 + 1, f.y1, f.x2 - 1, f.y1);
+    Graph::Line(f.x1, f.y1, f.x1, f.y2);
     // Bottom-right group
     Graph::SetColor(Graph::DarkGrey);
-    Graph::Line(b.left, b.bottom, b.right - 1, b.bottom);
-    Graph::Line(b.right, b.bottom, b.right, b.top);
+    Graph::Line(f.x1, f.y2, f.x2 - 1, f.y2);
+    Graph::Line(f.x2, f.y2, f.x2, f.y1);
     ShowMouse();
 }
 
@@ -186,7 +188,7 @@ void BohrModel(std::uint8_t atomicNumber)
         }
         // 5. Buttons: one press, one step.
         for (const BohrButton& button : BohrButtons) {
-            if (!MouseInRect(button.x1, button.y1, button.x2, button.y2) &&
+            if (!MouseInRect(button.hit) &&
                 shell.PendingAction != static_cast<std::uint8_t>(button.action)) {
                 continue;
             }

@@ -46,19 +46,19 @@ constexpr std::array<std::string_view, CardFields + 1> CardLabels = {
 enum class CardAction : std::uint8_t { None = 0, Previous, Next, Close, Edit, Search, Print, Save };
 
 struct CardButton {
-    int x1, y1, x2, y2;
+    Rect rect;
     CardAction action;
 };
 
 // In the order the loop tests them.
 constexpr std::array<CardButton, 7> CardButtons = {{
-    {442, 337, 468, 359, CardAction::Previous},
-    {472, 337, 499, 359, CardAction::Next},
-    {503, 337, 535, 359, CardAction::Close},
-    {325, 337, 372, 359, CardAction::Edit},
-    {218, 337, 264, 359, CardAction::Search},
-    {268, 337, 321, 359, CardAction::Print},
-    {376, 337, 438, 359, CardAction::Save},
+    {{442, 337, 468, 359}, CardAction::Previous},
+    {{472, 337, 499, 359}, CardAction::Next},
+    {{503, 337, 535, 359}, CardAction::Close},
+    {{325, 337, 372, 359}, CardAction::Edit},
+    {{218, 337, 264, 359}, CardAction::Search},
+    {{268, 337, 321, 359}, CardAction::Print},
+    {{376, 337, 438, 359}, CardAction::Save},
 }};
 
 // Lower-case hot keys; "ä" is 132 in code page 437.
@@ -99,7 +99,7 @@ void MoveHighlight(int to)
 void StepRecord(const CardButton& button, int direction)
 {
     auto& shell = Shell();
-    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    DrawBevel(button.rect, true);
     // A key gives one step; a held button one step per 150 ms.
     do {
         if (direction < 0) {
@@ -110,7 +110,7 @@ void StepRecord(const CardButton& button, int direction)
         WaitMs(150);
         DrawCardValues();
     } while (MouseButtonDown());
-    DrawBevel(button.x1, button.y1, button.x2, button.y2, false);
+    DrawBevel(button.rect, false);
     ResetIdleTimer();
 }
 
@@ -119,10 +119,10 @@ void PressButton(const CardButton& button)
     if (button.action == CardAction::Print || button.action == CardAction::Save) {
         ResetIdleTimer();
     }
-    DrawBevel(button.x1, button.y1, button.x2, button.y2, true);
+    DrawBevel(button.rect, true);
     WaitMs(500);
     WaitForMouseRelease();
-    DrawBevel(button.x1, button.y1, button.x2, button.y2, false);
+    DrawBevel(button.rect, false);
 }
 
 void EditRow()
@@ -298,7 +298,7 @@ void ElementCard()
         }
         // 2. Buttons, in their order.
         for (const CardButton& button : CardButtons) {
-            if (MouseInRect(button.x1, button.y1, button.x2, button.y2) ||
+            if (MouseInRect(button.rect) ||
                 shell.PendingAction == static_cast<std::uint8_t>(button.action)) {
                 RunButton(button);
             }

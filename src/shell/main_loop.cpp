@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "artwork/main_menu.h"
 #include "artwork/main_screen.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
@@ -24,66 +25,20 @@
 
 namespace {
 
-// The eight menu buttons: hot key, hit rectangle, bevel top row.
-struct MenuButton {
-    char hotKey;
-    int x1, y1, x2, y2;
-    int bevelTop;
-};
-
-constexpr std::array<MenuButton, 8> MenuButtons = {{
-    {'a', 4, 69, 101, 105, 68},
-    {'u', 4, 111, 101, 147, 110},
-    {'b', 4, 153, 101, 189, 152},
-    {'l', 4, 195, 101, 231, 194},
-    {'e', 4, 237, 101, 273, 236},
-    {'h', 4, 279, 101, 315, 278},
-    {'p', 4, 321, 101, 357, 320},
-    {'i', 4, 364, 101, 456, 362},
-}};
-
 // The mouse type texts of the information screen, by driver type 1..5.
 constexpr std::array<std::string_view, 6> MouseTypes = {"Unbekannte ", "BUS-", "Serielle ", "InPort-", "PS/2-", "HP-"};
 
-// The eight lines of a button's bevel: top-left group, then bottom-right group.
+// The eight lines of a button's bevel.
 void ButtonLook(int number, int topLeft, int bottomRight)
 {
     HideMouse();
-    if (number <= 7) {
-        const int t = MenuButtons[static_cast<std::size_t>(number - 1)].bevelTop;
-        const int b = t + 37;
-        // Top-left group
-        Graph::SetColor(topLeft);
-        Graph::Line(3, t, 3, b);
-        Graph::Line(4, t, 4, b - 1);
-        Graph::Line(3, t, 101, t);
-        Graph::Line(3, t + 1, 101, t + 1);
-        // Bottom-right group
-        Graph::SetColor(bottomRight);
-        Graph::Line(4, b, 102, b);
-        Graph::Line(3, b + 1, 102, b + 1);
-        Graph::Line(101, t + 1, 101, b + 1);
-        Graph::Line(102, t, 102, b + 1);
-    } else {
-        // Top-left group
-        Graph::SetColor(topLeft);
-        Graph::Line(3, 362, 102, 362);
-        Graph::Line(3, 363, 101, 363);
-        Graph::Line(3, 362, 3, 457);
-        Graph::Line(4, 362, 4, 456);
-        // Bottom-right group
-        Graph::SetColor(bottomRight);
-        Graph::Line(101, 364, 101, 456);
-        Graph::Line(102, 363, 102, 456);
-        Graph::Line(4, 456, 102, 456);
-        Graph::Line(3, 457, 102, 457);
-    }
+    DrawMainMenuBevel(number, topLeft, bottomRight);
     ShowMouse();
 }
 
-void PressButtonLook(int number) { ButtonLook(number, 8, 15); }
+void PressButtonLook(int number) { ButtonLook(number, Graph::DarkGrey, Graph::White); }
 
-void ReleaseButtonLook(int number) { ButtonLook(number, 15, 8); }
+void ReleaseButtonLook(int number) { ButtonLook(number, Graph::White, Graph::DarkGrey); }
 
 void BackToGraphics()
 {
@@ -135,12 +90,12 @@ void RunButton(int number)
     case 6:
         Manual();
         return;  // the redrawn artwork shows the button raised
-    case 7: Quit(true); break;
-    case 8: InfoBox(); break;
+    case QuitButtonNumber: Quit(true); break;
+    case InfoButtonNumber: InfoBox(); break;
     default: break;
     }
     ReleaseButtonLook(number);
-    if (number == 8) {
+    if (number == InfoButtonNumber) {
         ResetIdleTimer();
     }
 }
@@ -255,17 +210,16 @@ void MainLoop()
             } else if (shell.LastKey == Crt::Key::Enter) {
                 OpenElementCard();
             } else {
-                for (std::size_t i = 0; i < MenuButtons.size(); ++i) {
-                    if (shell.LastKey == MenuButtons[i].hotKey) {
+                for (std::size_t i = 0; i < MainMenuButtons.size(); ++i) {
+                    if (shell.LastKey == MainMenuButtons[i].hotKey) {
                         shell.PendingAction = static_cast<std::uint8_t>(i + 1);
                     }
                 }
             }
         }
         // 4. The buttons, in their order; a held button and a later hot key can both run.
-        for (std::size_t i = 0; i < MenuButtons.size(); ++i) {
-            const MenuButton& button = MenuButtons[i];
-            if (MouseInRect(button.x1, button.y1, button.x2, button.y2) || shell.PendingAction == i + 1) {
+        for (std::size_t i = 0; i < MainMenuButtons.size(); ++i) {
+            if (MouseInRect(MainMenuButtons[i].hit) || shell.PendingAction == i + 1) {
                 RunButton(static_cast<int>(i + 1));
             }
         }
@@ -277,9 +231,9 @@ void MainLoop()
         // The window's close button asks like the quit button, once back on the main screen.
         if (Platform::TheMachine().closeRequested) {
             Platform::TheMachine().closeRequested = false;
-            PressButtonLook(7);
+            PressButtonLook(QuitButtonNumber);
             Quit(true);
-            ReleaseButtonLook(7);
+            ReleaseButtonLook(QuitButtonNumber);
         }
         // 8.
         if (shell.CloseRequest) {

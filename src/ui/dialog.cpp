@@ -16,6 +16,10 @@
 
 namespace {
 
+// The two answer buttons of the yes/no box.
+constexpr Rect YesButton = {332, 261, 361, 278};
+constexpr Rect NoButton = {377, 261, 417, 278};
+
 struct SavedArea {
     std::vector<std::uint8_t> image;
     bool saved = false;
@@ -57,6 +61,8 @@ void DrawBevel(int x1, int y1, int x2, int y2, bool pressed)
     }
     ShowMouse();
 }
+
+void DrawBevel(const Rect& rect, bool pressed) { DrawBevel(rect.x1, rect.y1, rect.x2, rect.y2, pressed); }
 
 void SaveScreenRect(int x1, int y1, int x2, int y2)
 {
@@ -136,15 +142,15 @@ void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
                 choice = Choice::No;
             }
         }
-        if (MouseInRect(332, 261, 361, 278) || choice == Choice::Yes) {
-            DrawBevel(332, 261, 361, 278, true);
+        if (MouseInRect(YesButton) || choice == Choice::Yes) {
+            DrawBevel(YesButton, true);
             WaitMs(500);
             WaitForMouseRelease();
             answer = true;
             answered = true;
         }
-        if (MouseInRect(377, 261, 417, 278) || choice == Choice::No) {
-            DrawBevel(377, 261, 417, 278, true);
+        if (MouseInRect(NoButton) || choice == Choice::No) {
+            DrawBevel(NoButton, true);
             WaitMs(500);
             WaitForMouseRelease();
             answer = false;

@@ -4,8 +4,11 @@
 
 #include <string_view>
 
+#include "ui/rect.h"
+
 /// A one-pixel frame around (x1,y1)-(x2+2,y2+2); pressed is dark top-left, white bottom-right.
 void DrawBevel(int x1, int y1, int x2, int y2, bool pressed);
+void DrawBevel(const Rect& rect, bool pressed);
 
 /// Copies the rectangle into the one shared buffer (losing any copy held before).
 void SaveScreenRect(int x1, int y1, int x2, int y2);

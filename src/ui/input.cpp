@@ -55,6 +55,10 @@ bool MouseInRect(int x1, int y1, int x2, int y2)
     return x1 <= x && x <= x2 && y1 <= y && y <= y2 && buttons == 1;
 }
 
+bool MouseOver(const Rect& rect) { return MouseOver(rect.x1, rect.y1, rect.x2, rect.y2); }
+
+bool MouseInRect(const Rect& rect) { return MouseInRect(rect.x1, rect.y1, rect.x2, rect.y2); }
+
 void GetMouseInfo(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& type, std::uint8_t& irq)
 {
     Mouse::GetInfo(major, minor, type, irq);

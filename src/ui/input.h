@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "ui/rect.h"
+
 // Mouse driver.
 void ResetMouse();
 void ShowMouse();
@@ -18,8 +20,10 @@ bool MouseButtonsAre(std::uint16_t mask);
 bool MouseButtonDown();
 /// The pointer lies in the rectangle, bounds included; no button test.
 bool MouseOver(int x1, int y1, int x2, int y2);
+bool MouseOver(const Rect& rect);
 /// `MouseOver` and `MouseButtonDown` at the moment of the call.
 bool MouseInRect(int x1, int y1, int x2, int y2);
+bool MouseInRect(const Rect& rect);
 void GetMouseInfo(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& type, std::uint8_t& irq);
 /// Waits (asleep) until the left button is no longer held.
 void WaitForMouseRelease();

@@ -4,12 +4,13 @@
 #include <filesystem>
 
 #include "support/scenario.h"
+#include "platform/graph.h"
 
 namespace {
 
-constexpr int Black = 0;
-constexpr int Cyan = 3;
-constexpr int White = 15;
+using Graph::Black;
+using Graph::Cyan;
+using Graph::White;
 
 class CalculatorsByMouse : public Scenario {
 protected:

@@ -6,11 +6,12 @@
 #include "calculators/stoichiometry.h"
 #include "dialog_fixture.h"
 #include "platform/machine.h"
+#include "platform/graph.h"
 
 namespace {
 
-constexpr int Cyan = 3;
-constexpr int LightGrey = 7;
+using Graph::Cyan;
+using Graph::LightGrey;
 
 int StoichiometryProgram() { return RunDialogProgram(&StoichiometryDialog); }
 

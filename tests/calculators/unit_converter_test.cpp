@@ -5,12 +5,13 @@
 #include "calculators/unit_converter.h"
 #include "dialog_fixture.h"
 #include "platform/machine.h"
+#include "platform/graph.h"
 
 namespace {
 
-constexpr int Cyan = 3;
-constexpr int LightGrey = 7;
-constexpr int White = 15;
+using Graph::Cyan;
+using Graph::LightGrey;
+using Graph::White;
 
 int ConverterProgram() { return RunDialogProgram(&UnitConverterDialog); }
 

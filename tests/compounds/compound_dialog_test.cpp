@@ -7,13 +7,14 @@
 #include "compounds/compound_dialog.h"
 #include "platform/machine.h"
 #include "support/scenario.h"
+#include "platform/graph.h"
 
 namespace CompoundTests {
 namespace {
 
-constexpr int DarkGrey = 8;
-constexpr int White = 15;
-constexpr int Red = 4;
+using Graph::DarkGrey;
+using Graph::White;
+using Graph::Red;
 
 struct Entry {
     std::string_view formula;

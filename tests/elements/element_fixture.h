@@ -9,6 +9,7 @@
 
 #include "elements/element_record.h"
 #include "support/scenario.h"
+#include "platform/graph.h"
 
 /// Record `z` of the test table: name "Name<z>", symbol of two letters, atomic number z, the
 /// thirteen texts "<z>,5" (the mass) and "F<field>-<z>", `StateOfMatter` "fest", a cell
@@ -37,12 +38,12 @@ protected:
 
 /// The colours of the default palette the dialogs use.
 namespace Colour {
-constexpr int Black = 0;
-constexpr int Blue = 1;
-constexpr int Cyan = 3;
-constexpr int Red = 4;
-constexpr int LightGrey = 7;
-constexpr int DarkGrey = 8;
-constexpr int Yellow = 14;
-constexpr int White = 15;
+using Graph::Black;
+using Graph::Blue;
+using Graph::Cyan;
+using Graph::Red;
+using Graph::LightGrey;
+using Graph::DarkGrey;
+using Graph::Yellow;
+using Graph::White;
 }  // namespace Colour

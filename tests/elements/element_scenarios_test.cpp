@@ -8,12 +8,13 @@
 #include <string>
 
 #include "support/scenario.h"
+#include "platform/graph.h"
 
 namespace {
 
 constexpr int RecordSize = 232;
-constexpr int Yellow = 14;
-constexpr int Red = 4;
+using Graph::Yellow;
+using Graph::Red;
 
 struct Rect {
     int x1, y1, x2, y2;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "artwork/main_menu.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "shell/program.h"
@@ -46,9 +47,6 @@ constexpr std::array<const char*, 24> NamedKeys = {"Enter", "Esc", "Up", "Down",
                                                    "Space", "Ctrl-C", "j", "n", "s", "w", "ä", "ä"};  // "ä" edits
 constexpr std::array<const char*, 12> Texts = {"H2O", "NaCl", "12,5", "1e999", "--1", "999999999999999",
                                                "Natrium", "Salz", "(", "Xx", "ä", "1,00794"};
-// The eight menu buttons of the main screen: x 4..101, and the rows of each.
-constexpr std::array<std::array<int, 2>, 8> MenuRows = {{{69, 105}, {111, 147}, {153, 189}, {195, 231},
-                                                         {237, 273}, {279, 315}, {321, 357}, {364, 456}}};
 
 struct Report {
     int status = -1;
@@ -260,8 +258,8 @@ std::vector<std::string> MonkeyScript(std::uint32_t seed, int events)
         } else if (kind < 72) {
             lines.push_back("click " + std::to_string(below(640)) + " " + std::to_string(below(480)));
         } else if (kind < 80) {
-            const auto& rows = MenuRows[static_cast<std::size_t>(below(below(100) < 5 ? 8 : 6))];
-            lines.push_back("click " + std::to_string(4 + below(98)) + " " + std::to_string(rows[0] + below(rows[1] - rows[0] + 1)));
+            const Rect& hit = MainMenuButtons[static_cast<std::size_t>(below(below(100) < 5 ? 8 : 6))].hit;
+            lines.push_back("click " + std::to_string(hit.x1 + below(hit.x2 - hit.x1 + 1)) + " " + std::to_string(hit.y1 + below(hit.y2 - hit.y1 + 1)));
         } else if (kind < 84) {
             lines.push_back("move " + std::to_string(below(640)) + " " + std::to_string(below(480)));
             lines.push_back(below(2) == 0 ? "down" : "up");

@@ -2,14 +2,16 @@
 // The main screen as a user meets it: start-up, hot keys, the quit question, the information box.
 #include "support/scenario.h"
 
+#include "artwork/main_menu.h"
+#include "platform/graph.h"
 #include "platform/machine.h"
 
 namespace {
 
-constexpr int QuitBevelTop = 320;
-constexpr int InfoBevelTop = 362;
-constexpr int DarkGrey = 8;
-constexpr int White = 15;
+constexpr int QuitBevelTop = MainMenuButtons[QuitButtonNumber - 1].bevelTop;
+constexpr int InfoBevelTop = MainMenuButtons[InfoButtonNumber - 1].bevelTop;
+using Graph::DarkGrey;
+using Graph::White;
 
 // The text cursor as the video BIOS shows it: not switched off and its start line above its end.
 bool TextCursorVisible()
