@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 
 #include "compound_support.h"
 #include "ui/number_text.h"
@@ -79,6 +81,16 @@ TEST_F(DeliveredCompounds, NumberedFromOneWithAFormulaAndANameEach)
         EXPECT_LE(record.Formula.length, 25) << i;
         EXPECT_GT(record.CompoundName.length, 0) << i;
         EXPECT_LE(record.CompoundName.length, 40) << i;
+    }
+}
+
+TEST_F(DeliveredCompounds, NoNameIsListedTwice)
+{
+    // Isomers share a formula (glucose and fructose), but a name stands for one compound.
+    std::set<std::string> names;
+    for (std::uint16_t i = 1; i <= CompoundCount(); ++i) {
+        const std::string name = Cp437::ToUtf8(Record(i).CompoundName.View());
+        EXPECT_TRUE(names.insert(name).second) << i << " " << name;
     }
 }
 

@@ -155,9 +155,9 @@ constexpr Difference DeliberateDifferences[] = {
     // Room-temperature densities from periodictable: rhombic sulfur 2,07 (libelemental 1,96 is
     // monoclinic sulfur), K 0,862, Cr 7,19, Fe 7,874.
     {"S", "Density"}, {"K", "Density"}, {"Cr", "Density"}, {"Fe", "Density"},
-    // First ionisation energies measured after bodr 10, as the NIST Atomic Spectra Database
-    // gives them: Tc 7,119 (2017), Pr 5,470, Po 8,418 (2021), At 9,318 (2013, missing in bodr),
-    // Ac 5,380 (2015), Es 6,368 (2018), No 6,626 (2018), Lr 4,96 (2015).
+    // First ionisation energies measured or revised after bodr 10, as the NIST Atomic Spectra
+    // Database gives them: Tc 7,119 (2017), Pr 5,470, Po 8,418 (2021), At 9,318 (2013, missing
+    // in bodr), Ac 5,380 (2015), Es 6,368 (2018), No 6,626 (2018), Lr 4,96 (2015).
     {"Tc", "IonisationEnergy"}, {"Pr", "IonisationEnergy"}, {"Po", "IonisationEnergy"},
     {"At", "IonisationEnergy"}, {"Ac", "IonisationEnergy"}, {"Es", "IonisationEnergy"},
     {"No", "IonisationEnergy"}, {"Lr", "IonisationEnergy"},
