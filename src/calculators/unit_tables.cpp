@@ -39,43 +39,51 @@ struct Unit {
     double factor;          // BaseUnits in one unit, exactly as written
 };
 
+// Mended: the factors are the exact SI definitions where a unit is defined exactly, and CODATA
+// 2018 values otherwise; the old table carried rounded or outdated figures (a barrel of
+// 0.15880444 m³, a US gallon of 0.0037801058 m³, 735.499 W for the Pferdestärke, 9.8065 J for
+// the Kilopondmeter, 4.18684 J for the Kalorie, 1.6018E-19 J for the electronvolt, 1.3804E-23 J
+// for the Temperaturgrad and 133.3 Pa for the torr).
+constexpr double StandardGravity = 9.80665;    // m/s², exact
+constexpr double StandardAtmosphere = 101325;  // Pa, exact
+
 constexpr std::array<Unit, 32> Units = {{
     {1, 1, "Kubikmeter          ", 1},
-    {1, 2, "Barrel (Erdöl)      ", 0.15880444},
-    {1, 3, "Gallone (US)        ", 0.0037801058},
-    {1, 4, "stere               ", 1},
+    {1, 2, "Barrel (Erdöl)      ", 0.158987294928},  // 42 US gallons
+    {1, 3, "Gallone (US)        ", 0.003785411784},  // 231 cubic inches
+    {1, 4, "Ster                ", 1},
     {2, 1, "Newton              ", 1},
     {2, 2, "Dyn                 ", 0.00001},
-    {2, 3, "Pond                ", 0.00980665},
+    {2, 3, "Pond                ", StandardGravity / 1000},
     {3, 1, "Watt                ", 1},
     {3, 2, "Erg/s               ", 0.0000001},
-    {3, 3, "Kilopondmeter/s     ", 9.80665},
-    {3, 4, "Pferdestärke        ", 735.499},
-    {3, 5, "Kalorie/s           ", 4.1868},
+    {3, 3, "Kilopondmeter/s     ", StandardGravity},
+    {3, 4, "Pferdestärke        ", 735.49875},  // 75 kp·m/s
+    {3, 5, "Kalorie/s           ", 4.1868},     // the international table calorie
     {4, 1, "Joule               ", 1},
-    {4, 2, "Kilopondmeter       ", 9.8065},   // By design: four decimals, unlike Kilopondmeter/s
-    {4, 3, "Kalorie             ", 4.18684},  // By design: unlike the 4.1868 of Kalorie/s
+    {4, 2, "Kilopondmeter       ", StandardGravity},
+    {4, 3, "Kalorie             ", 4.1868},
     {4, 4, "Wattstunde          ", 3600},
-    {4, 5, "Elektronenvolt      ", 1.6018E-19},
-    {4, 6, "Temperaturgrad      ", 1.3804E-23},
+    {4, 5, "Elektronenvolt      ", 1.602176634E-19},  // the elementary charge times 1 V, exact
+    {4, 6, "Temperaturgrad      ", 1.380649E-23},     // the Boltzmann constant, exact
     {5, 1, "Kelvin              ", Formula},
     {5, 2, "Fahrenheit          ", Formula},
     {5, 3, "Celsius             ", Formula},
-    {5, 4, "Rèaumur             ", Formula},
+    {5, 4, "Réaumur             ", Formula},
     {6, 1, "Kilogramm           ", 1},
     {6, 2, "Karat               ", 0.0002},
     {6, 3, "Zentner             ", 50},
     {6, 4, "Pfund               ", 0.5},
     {7, 1, "Pascal              ", 1},
     {7, 2, "Bar                 ", 100000},
-    {7, 3, "mm WS               ", 9.80665},
-    {7, 4, "Torr                ", 133.3},
-    {7, 5, "techn. Atmosphäre   ", 98066.5},
-    {7, 6, "phys. Atmosphäre    ", 101325},  // the standard atmosphere as defined, in pascal
+    {7, 3, "mm WS               ", StandardGravity},          // 1 mm of water at 1000 kg/m³
+    {7, 4, "Torr                ", StandardAtmosphere / 760},
+    {7, 5, "techn. Atmosphäre   ", StandardGravity * 10000},  // 1 kp/cm²
+    {7, 6, "phys. Atmosphäre    ", StandardAtmosphere},
 }};
 
 // The numbers of the temperature formulas.
-constexpr double KelvinOffset = 273.16;  // By design: 273.16, not 273.15
+constexpr double KelvinOffset = 273.15;  // Mended: 0 °C is 273.15 K, not 273.16
 constexpr double FahrenheitPerCelsius = 1.8;
 constexpr double FahrenheitZero = 32;
 constexpr double ReaumurPerCelsius = 0.8;

@@ -2,10 +2,11 @@
 // The Bohr shell model dialog.
 #include "elements/bohr_model.h"
 
-#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "artwork/bohr_background.h"
+#include "elements/electron_shells.h"
 #include "elements/element_record.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
@@ -17,9 +18,6 @@
 #include "ui/text_field.h"
 
 namespace {
-
-constexpr std::array<std::uint8_t, 18> BohrExceptions = {24, 41, 42, 43, 44, 45, 46, 57, 64,
-                                                         69, 78, 89, 90, 91, 92, 93, 96, 101};
 
 enum class BohrAction : std::uint8_t { None = 0, Previous = 1, Next = 2, Close = 3 };
 
@@ -39,7 +37,15 @@ constexpr std::array<BohrButton, 3> BohrButtons = {{
 constexpr int CentreX = 370;
 constexpr int CentreY = 250;
 constexpr double DegreesToRadians = 0.017453;
-constexpr int Shells = 6;
+constexpr int ShellSpacing = 20;  // radius of shell s: 20 * s
+constexpr int ElectronRadius = 3;
+// The drawing panel, both corners included.
+constexpr int PanelX1 = 230;
+constexpr int PanelY1 = 120;
+constexpr int PanelX2 = 500;
+constexpr int PanelY2 = 370;
+// Shells a number beyond the table (a damaged element file) is filled into, strictly in order.
+constexpr int FallbackShells = 6;
 
 void PressedLook(const BohrButton& b)
 {
@@ -74,12 +80,64 @@ void RaisedLook(const BohrButton& b)
 // Halves away from zero.
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
+struct Offset {
+    int dx;
+    int dy;
+};
+
+// The c electrons of a ring of `radius`, clockwise from 360/c degrees, the last at 360.
+std::vector<Offset> ElectronOffsets(int c, int radius)
+{
+    std::vector<Offset> offsets;
+    double angle = 0.0;
+    for (int e = 1; e <= c; ++e) {
+        angle += 360.0 / c;
+        offsets.push_back({Round(std::cos(angle * DegreesToRadians) * radius),
+                           Round(std::sin(angle * DegreesToRadians) * radius)});
+    }
+    return offsets;
+}
+
+bool InsidePanel(int x1, int y1, int x2, int y2)
+{
+    return x1 >= PanelX1 && y1 >= PanelY1 && x2 <= PanelX2 && y2 <= PanelY2;
+}
+
+}  // namespace
+
+int ShellRingSpacing(const ShellFilling& filling)
+{
+    // Mended: seven shells at 20 pixels would leave the panel, and so would an electron at the
+    // bottom of the sixth; the rings then close up just enough to keep the outermost ring and
+    // its electrons inside.
+    const int last = filling.last;
+    if (last < 1) {
+        return ShellSpacing;
+    }
+    const int c = filling.ShellCount[static_cast<std::size_t>(last)];
+    int spacing = ShellSpacing;
+    for (; spacing > 1; --spacing) {
+        const int radius = spacing * last;
+        bool inside = InsidePanel(CentreX - radius, CentreY - radius, CentreX + radius, CentreY + radius);
+        for (const Offset& at : ElectronOffsets(c, radius)) {
+            inside = inside && InsidePanel(CentreX + at.dx - ElectronRadius, CentreY + at.dy - ElectronRadius,
+                                           CentreX + at.dx + ElectronRadius, CentreY + at.dy + ElectronRadius);
+        }
+        if (inside) {
+            break;
+        }
+    }
+    return spacing;
+}
+
+namespace {
+
 void DrawModel(std::uint8_t n)
 {
     // 1. The panel.
     HideMouse();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
-    Graph::Bar(230, 120, 500, 370);
+    Graph::Bar(PanelX1, PanelY1, PanelX2, PanelY2);
     // 2. The name; a number no record carries shows none.
     if (const int index = FindElement(n); index != 0) {
         DrawText(Graph::Black, 235, 125, ElementTable()[static_cast<std::size_t>(index)].Name.View());
@@ -96,19 +154,16 @@ void DrawModel(std::uint8_t n)
         --filling.last;
     }
     // 7. Shells and electrons, clockwise from 360/c degrees.
+    const int spacing = ShellRingSpacing(filling);
     for (int s = 1; s <= filling.last; ++s) {
+        const int radius = spacing * s;
         Graph::SetColor(Graph::White);
-        Graph::Circle(CentreX, CentreY, 20 * s);
-        const int c = filling.ShellCount[static_cast<std::size_t>(s)];
-        double angle = 0.0;
-        for (int e = 1; e <= c; ++e) {
-            angle += 360.0 / c;
-            const int dx = Round(std::cos(angle * DegreesToRadians) * s * 20);
-            const int dy = Round(std::sin(angle * DegreesToRadians) * s * 20);
+        Graph::Circle(CentreX, CentreY, radius);
+        for (const Offset& at : ElectronOffsets(filling.ShellCount[static_cast<std::size_t>(s)], radius)) {
             Graph::SetColor(Graph::Yellow);
-            Graph::Circle(CentreX + dx, CentreY + dy, 3);
+            Graph::Circle(CentreX + at.dx, CentreY + at.dy, ElectronRadius);
             Graph::SetFillStyle(Graph::SolidFill, Graph::Yellow);
-            Graph::FloodFill(CentreX + dx, CentreY + dy, Graph::Yellow);
+            Graph::FloodFill(CentreX + at.dx, CentreY + at.dy, Graph::Yellow);
         }
         Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     }
@@ -138,24 +193,31 @@ ShellFilling FillShells(std::uint8_t atomicNumber)
 {
     const int n = atomicNumber;
     ShellFilling filling;
-    // 3. Strictly in order. The sixth shell takes whatever is left, which only a number beyond
-    //    103 from a damaged element file can need.
+    // Mended: the shells hold the electrons of the element's ground-state configuration, not
+    // 2n^2 in order with a few exceptions (potassium is 2, 8, 8, 1, not 2, 8, 9).
+    if (n >= 1 && n <= static_cast<int>(GroundStateShells.size())) {
+        const ShellElectrons& shells = GroundStateShells[static_cast<std::size_t>(n - 1)];
+        for (int s = 1; s <= ElectronShells; ++s) {
+            const int count = shells[static_cast<std::size_t>(s - 1)];
+            filling.ShellCount[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(count);
+            if (count != 0) {
+                filling.last = s;
+            }
+        }
+        return filling;
+    }
+    // A number no element has (a damaged file): strictly in order, the sixth shell taking
+    // whatever is left; 0 leaves one empty shell.
     int total = 0;
-    for (int k = 1; k <= Shells; ++k) {
+    for (int k = 1; k <= FallbackShells; ++k) {
         const int capacity = 2 * k * k;
-        if (capacity + total > n || k == Shells) {
+        if (capacity + total > n || k == FallbackShells) {
             filling.ShellCount[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(n - total);
             filling.last = k;
             break;
         }
         filling.ShellCount[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(capacity);
         total += capacity;
-    }
-    // 4. One electron moves from the outermost shell to a new shell outside it.
-    if (std::find(BohrExceptions.begin(), BohrExceptions.end(), atomicNumber) != BohrExceptions.end()) {
-        --filling.ShellCount[static_cast<std::size_t>(filling.last)];
-        ++filling.last;
-        filling.ShellCount[static_cast<std::size_t>(filling.last)] = 1;
     }
     return filling;
 }

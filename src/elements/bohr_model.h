@@ -6,16 +6,22 @@
 #include <array>
 #include <cstdint>
 
-/// Electron counts of shells 1..6 (entry 0 unused) and the outermost shell in use.
+/// Electron counts of shells 1..7 (entry 0 unused) and the outermost shell in use.
 struct ShellFilling {
-    std::array<std::int16_t, 7> ShellCount{};
+    std::array<std::int16_t, 8> ShellCount{};
     int last = 0;
 };
 
-/// Shells filled strictly in order up to 2, 8, 18, 32, 50 electrons, with the eighteen
-/// `BohrExceptions` moving one electron to a new outer shell; `last` may name an empty shell
-/// (n = 2, 10, 28, 60), which the drawing leaves out.
+/// The shells of element `atomicNumber` (1..103) in its ground state, `last` the outermost
+/// occupied one. A number beyond the table (a damaged element file) is filled strictly in order
+/// up to 2, 8, 18, 32, 50 electrons, the sixth shell taking the rest; 0 gives one empty shell,
+/// which the drawing leaves out.
 ShellFilling FillShells(std::uint8_t atomicNumber);
+
+/// The distance between neighbouring rings in pixels: 20, or less where the outermost ring of
+/// `filling` (shell `last`) or one of its electrons would not lie wholly inside the panel
+/// (230,120)-(500,370); then the largest spacing that keeps them inside.
+int ShellRingSpacing(const ShellFilling& filling);
 
 /// The modal dialog, opened by the main screen with the current element's number. Works on a
 /// private copy: stepping does not change `CurrentElement`. Saves and restores the screen under

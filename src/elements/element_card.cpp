@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, CardFields + 1> CardLabels = {
     "Schmelzpunkt          ",
     "Siedepunkt            ",
     "Dichte                ",
-    "Aggregatzustandall    ",
+    "Aggregatzustand       ",  // Mended: the label read "Aggregatzustandall"
     "Metall/Nichtmetall    ",
     "1. Ionisierungsenergie",
     "Isotopenanzahl        ",

@@ -20,7 +20,7 @@ TEST_F(Calculators, TheConverterOpensOnUAndEnterAfterAConversionReturnsToTheScre
     Key("Enter");
     Type("100");
     Key("Enter");  // Celsius
-    EXPECT_EQ(Read(530 - 72, 225, 9), "373.16000");
+    EXPECT_EQ(Read(530 - 72, 225, 9), "373.15000");
     EXPECT_EQ(Read(530 - 72, 235, 9), "212.00000");
     EXPECT_EQ(Read(530 - 64, 255, 8), "80.00000");
     Key("Enter");
@@ -91,6 +91,55 @@ TEST_F(Calculators, ADecimalCommaReadsLikeThePointAndTwoSeparatorsAreRefused)
     EXPECT_EQ(Read(525 - 80, 285, 10), "1500.00000");
     EXPECT_EQ(Read(525 - 56, 315, 7), "1.00000");
     Key("Esc");
+    Wait(500);
+    EXPECT_TRUE(Running());
+}
+
+TEST_F(Calculators, ConversionsAgreeWithTheDefinitionsOfTheirUnitsOnScreenAndInPrint)
+{
+    Start();
+    // One cubic metre.
+    Type("u");
+    Key("Enter");
+    Type("1");
+    Key("Enter");
+    EXPECT_EQ(Read(530 - 56, 235, 7), "6.28981");
+    EXPECT_EQ(Read(530 - 72, 245, 9), "264.17205");
+    EXPECT_EQ(Read(230, 255, 20), "Ster                ");
+    Type("d");
+    Wait(500);
+    EXPECT_EQ(ReadFile("PRN.TXT"),
+              "Kubikmeter           1.00000\r\n"
+              "Barrel (Erdöl)       6.28981\r\n"
+              "Gallone (US)         264.17205\r\n"
+              "Ster                 1.00000\r\n");
+    // 100 degrees Celsius.
+    Type("m");
+    Wait(500);
+    Key("Right");
+    Key("Enter");
+    Key("Enter");
+    Key("Enter");
+    Type("100");
+    Key("Enter");
+    EXPECT_EQ(Read(530 - 72, 225, 9), "373.15000");
+    EXPECT_EQ(Read(230, 255, 20), "Réaumur             ");
+    // One Pferdestärke.
+    Type("m");
+    Wait(500);
+    Key("Left");
+    Key("Down");
+    Key("Down");
+    Key("Enter");
+    for (int row = 1; row < 4; ++row) {
+        Key("Enter");
+    }
+    Type("1");
+    Key("Enter");
+    EXPECT_EQ(Read(530 - 72, 225, 9), "735.49875");
+    EXPECT_EQ(Read(530 - 64, 245, 8), "75.00000");   // Kilopondmeter/s
+    EXPECT_EQ(Read(530 - 72, 265, 9), "175.67086");  // Kalorie/s
+    Key("Enter");
     Wait(500);
     EXPECT_TRUE(Running());
 }

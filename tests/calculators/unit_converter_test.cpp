@@ -53,17 +53,17 @@ TEST_F(ConverterDialog, AValueTypedInALaterRowConvertsFromThatUnitAndPrints)
     Key("Enter");  // Kubikmeter left empty
     Type("1");
     Key("Enter");  // one barrel
-    EXPECT_EQ(Value(1, 7), "0.15880");
+    EXPECT_EQ(Value(1, 7), "0.15899");
     EXPECT_EQ(Value(2, 7), "1.00000");
-    EXPECT_EQ(Value(3, 8), "42.01058");
-    EXPECT_EQ(Value(4, 7), "0.15880");
+    EXPECT_EQ(Value(3, 8), "42.00000");  // a barrel is 42 US gallons
+    EXPECT_EQ(Value(4, 7), "0.15899");
     EXPECT_EQ(ButtonStripColour(), White);
     Press("d");
     EXPECT_EQ(ReadFile("PRN.TXT"),
-              "Kubikmeter           0.15880\r\n"
+              "Kubikmeter           0.15899\r\n"
               "Barrel (Erdöl)       1.00000\r\n"
-              "Gallone (US)         42.01058\r\n"
-              "stere                0.15880\r\n");
+              "Gallone (US)         42.00000\r\n"
+              "Ster                 0.15899\r\n");
     EXPECT_TRUE(Running());
 }
 
@@ -105,8 +105,8 @@ TEST_F(ConverterDialog, AnotherConversionKeepsTheButtonsAndTheMenuHidesThemAgain
     Key("Enter");
     Type("1");
     Key("Enter");  // one Pferdestärke
-    EXPECT_EQ(Value(1, 9), "735.49900");
-    EXPECT_EQ(Value(2, 17), " 7.3549900000E+09");
+    EXPECT_EQ(Value(1, 9), "735.49875");
+    EXPECT_EQ(Value(2, 17), " 7.3549875000E+09");
     Press("m");
     EXPECT_EQ(ButtonStripColour(), Cyan);
     EXPECT_EQ(Read(230, 245, 8), "Leistung");
@@ -211,7 +211,7 @@ TEST_F(ConverterDialog, EveryRowLeftEmptyShowsNoValueAndPrintsNothing)
     for (int i = 1; i <= 4; ++i) {
         EXPECT_EQ(Read(390, 215 + 10 * i, 17), std::string(17, ' ')) << i;
     }
-    EXPECT_EQ(Read(230, 255, 5), "stere");
+    EXPECT_EQ(Read(230, 255, 5), "Ster ");
     Press("d");
     EXPECT_EQ(ReadFile("PRN.TXT"), "");
     Press("m");

@@ -25,39 +25,52 @@ struct ConversionCase {
     const char* expected;  // UTF-8
 };
 
+// The expected texts agree with GNU units 2.22 (e.g. `units -t 'm^3' bbl` gives 6.28981077043).
 constexpr ConversionCase ConversionCases[] = {
     {1, 1, "1", 1, "1.00000"},                  // Kubikmeter
-    {1, 1, "1", 2, "6.29705"},                  // Barrel
-    {1, 1, "1", 3, "264.54286"},                // Gallone
-    {1, 1, "1", 4, "1.00000"},                  // stere
+    {1, 1, "1", 2, "6.28981"},                  // Barrel: m^3 bbl
+    {1, 1, "1", 3, "264.17205"},                // Gallone: m^3 gallon
+    {1, 1, "1", 4, "1.00000"},                  // Ster
     {6, 1, "1", 2, "5000.00000"},               // Karat
     {6, 1, "1", 3, "0.02000"},                  // Zentner
     {6, 1, "1", 4, "2.00000"},                  // Pfund
-    {3, 4, "1", 1, "735.49900"},                // Pferdestärke into Watt
-    {3, 4, "1", 2, " 7.3549900000E+09"},        // and Erg/s, above 1000000
+    {3, 4, "1", 1, "735.49875"},                // Pferdestärke into Watt: metrichorsepower W
+    {3, 4, "1", 2, " 7.3549875000E+09"},        // and Erg/s, above 1000000
+    {3, 4, "1", 3, "75.00000"},                 // 75 kp·m/s
     {3, 4, "1", 4, "1.00000"},                  // the typed unit passes through the base too
-    {5, 3, "100", 1, "373.16000"},              // Celsius into Kelvin, with 273.16
+    {3, 4, "1", 5, "175.67086"},                // metrichorsepower calorie_IT/s
+    {2, 1, "1", 3, "101.97162"},                // Newton into Pond: N pond
+    {5, 3, "100", 1, "373.15000"},              // Celsius into Kelvin: tempC(100) K
     {5, 3, "100", 2, "212.00000"},
     {5, 3, "100", 3, "100.00000"},
     {5, 3, "100", 4, "80.00000"},
-    {5, 2, "212", 1, "373.16000"},              // Fahrenheit gives the same four
+    {5, 2, "212", 1, "373.15000"},              // Fahrenheit gives the same four
     {5, 2, "212", 2, "212.00000"},
     {5, 2, "212", 3, "100.00000"},
     {5, 2, "212", 4, "80.00000"},
-    {5, 4, "80", 3, "100.00000"},               // Reaumur
-    {5, 4, "80", 1, "373.16000"},
-    {5, 3, "0", 1, "273.16000"},
+    {5, 4, "80", 3, "100.00000"},               // Réaumur
+    {5, 4, "80", 1, "373.15000"},
+    {5, 3, "0", 1, "273.15000"},
     {5, 3, "0", 2, "32.00000"},
     {5, 3, "0", 3, " 0.0000000000E+00"},        // zero in exponent form
     {5, 3, "0", 4, " 0.0000000000E+00"},
-    {5, 1, "0", 3, "-2.7316000000E+02"},        // negative Celsius in exponent form
-    {5, 1, "0", 2, "-4.5968800000E+02"},
+    {5, 1, "0", 3, "-2.7315000000E+02"},        // negative Celsius in exponent form
+    {5, 1, "0", 2, "-4.5967000000E+02"},        // tempK(0) tempF
     {7, 2, "0", 1, " 0.0000000000E+00"},        // zero in a factor category: zero everywhere
     {7, 2, "0", 6, " 0.0000000000E+00"},
     {7, 6, "1", 1, "101325.00000"},             // the standard atmosphere in pascal
     {7, 6, "1", 2, "1.01325"},
+    {7, 6, "1", 4, "760.00000"},                // atm torr
+    {7, 6, "1", 5, "1.03323"},                  // atm at
+    {7, 4, "1", 1, "133.32237"},                // torr Pa
+    {7, 5, "1", 1, "98066.50000"},              // at Pa
+    {7, 3, "1", 1, "9.80665"},                  // mmH2O Pa
     {4, 4, "1", 1, "3600.00000"},               // Wattstunde
-    {4, 1, "1", 6, " 7.2442770212E+22"},        // Joule into Temperaturgrad
+    {4, 4, "1", 5, " 2.2469432668E+22"},        // Wh eV
+    {4, 2, "1", 1, "9.80665"},                  // kgf*m J
+    {4, 3, "1", 1, "4.18680"},                  // calorie_IT J
+    {4, 5, "1", 1, " 1.6021766340E-19"},        // eV J
+    {4, 1, "1", 6, " 7.2429705160E+22"},        // Joule into Temperaturgrad: J boltzmann*K
     {4, 1, "1E38", 6, "Überlauf"},              // far beyond Real6: the overflow word
     {4, 1, "1E38", 5, "Überlauf"},
     {4, 1, "1E38", 4, " 2.7777777778E+34"},     // a neighbour still in range is shown
@@ -95,7 +108,9 @@ TEST_F(UnitTables, CategoriesHaveTheirUnitCountsAndTwentyCharacterNames)
     }
     EXPECT_EQ(UnitCategoryName(1), "Raum- & Hohlma\xE1" "e");
     LoadUnitCategory(5);
-    EXPECT_EQ(Calculators().FieldLabels[4].Str(), "R\x8A" "aumur             ");
+    EXPECT_EQ(Calculators().FieldLabels[4].Str(), "R\x82" "aumur             ");
+    LoadUnitCategory(1);
+    EXPECT_EQ(Calculators().FieldLabels[4].Str(), "Ster                ");
     LoadUnitCategory(7);
     EXPECT_EQ(Calculators().FieldLabels[5].Str(), "techn. Atmosph\x84re   ");
 }
@@ -107,7 +122,7 @@ TEST_F(UnitTables, ASmallerCategoryLeavesTheHigherEntriesAlone)
     tables.FieldValues[5] = Real6(7);
     LoadUnitCategory(2);  // three units
     EXPECT_EQ(tables.FieldLabels[6].Str(), "Temperaturgrad      ");
-    EXPECT_EQ(tables.UnitFactors[5], Real6(1.6018E-19));
+    EXPECT_EQ(tables.UnitFactors[5], Real6(1.602176634E-19));
     tables.FieldValues[1] = Real6(1);
     ConvertByFactors(1, 3);
     EXPECT_EQ(ResultText(tables.FieldValues[2]), "100000.00000");  // Dyn
@@ -180,7 +195,7 @@ TEST_F(PrintedConversion, TemperaturePrintsFourLinesAndOverflowPrintsItsWord)
               0u)
         << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 4);
-    EXPECT_NE(printed.find("Rèaumur               8.0000000000E+37\r\n"), std::string::npos);
+    EXPECT_NE(printed.find("Réaumur               8.0000000000E+37\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -12,26 +12,29 @@
 
 namespace {
 
-TEST(BohrShells, FillTheShellsInOrderWithTheExceptions)
+TEST(BohrShells, HoldTheGroundStateElectronsOfEachPrincipalQuantumNumber)
 {
     struct Case {
         int n;
-        std::vector<int> shells;  // outermost last, an empty last shell left out
+        std::vector<int> shells;  // outermost last
     };
-    const std::array<Case, 13> cases = {{
+    const std::array<Case, 16> cases = {{
         {1, {1}},
         {2, {2}},
         {10, {2, 8}},
-        {11, {2, 8, 1}},
-        {19, {2, 8, 9}},
-        {24, {2, 8, 13, 1}},
-        {29, {2, 8, 18, 1}},
-        {46, {2, 8, 18, 17, 1}},
-        {57, {2, 8, 18, 28, 1}},
-        {60, {2, 8, 18, 32}},
-        {64, {2, 8, 18, 32, 3, 1}},
-        {101, {2, 8, 18, 32, 40, 1}},
-        {103, {2, 8, 18, 32, 43}},
+        {19, {2, 8, 8, 1}},                // K: 4s before 3d
+        {24, {2, 8, 13, 1}},               // Cr 3d5 4s
+        {26, {2, 8, 14, 2}},               // Fe
+        {28, {2, 8, 16, 2}},               // Ni
+        {29, {2, 8, 18, 1}},               // Cu 3d10 4s
+        {46, {2, 8, 18, 18}},              // Pd 4d10, no fifth shell
+        {57, {2, 8, 18, 18, 9, 2}},        // La 5d 6s2
+        {64, {2, 8, 18, 25, 9, 2}},        // Gd 4f7 5d 6s2
+        {78, {2, 8, 18, 32, 17, 1}},       // Pt 5d9 6s
+        {87, {2, 8, 18, 32, 18, 8, 1}},    // Fr, the first with seven shells
+        {91, {2, 8, 18, 32, 20, 9, 2}},    // Pa 5f2 6d 7s2
+        {102, {2, 8, 18, 32, 32, 8, 2}},   // No
+        {103, {2, 8, 18, 32, 32, 8, 3}},   // Lr 7p
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -40,19 +43,7 @@ TEST(BohrShells, FillTheShellsInOrderWithTheExceptions)
         for (int s = 1; s <= filling.last; ++s) {
             shells.push_back(filling.ShellCount[static_cast<std::size_t>(s)]);
         }
-        if (!shells.empty() && shells.back() == 0) {
-            shells.pop_back();
-        }
         EXPECT_EQ(shells, c.shells);
-    }
-}
-
-TEST(BohrShells, ExactlyFullShellsLeaveAnEmptyLastShell)
-{
-    for (const int n : {2, 10, 28, 60}) {
-        SCOPED_TRACE(n);
-        const ShellFilling filling = FillShells(static_cast<std::uint8_t>(n));
-        EXPECT_EQ(filling.ShellCount[static_cast<std::size_t>(filling.last)], 0);
     }
 }
 
@@ -129,11 +120,37 @@ TEST_F(BohrDialog, TheSixthShellOfGadoliniumIsTheOuterRing)
 {
     Show(64);
     EXPECT_TRUE(Platform::TheMachine().screen.pointerVisible);  // shown again after drawing
-    // Six rings: radius 120 is drawn, its one electron at 360 degrees on the right.
+    // Six rings: radius 120 is drawn, its two electrons at 180 and 360 degrees.
     EXPECT_EQ(Pixel(370, 130), Colour::White);
-    EXPECT_EQ(Pixel(250, 250), Colour::White);
+    EXPECT_EQ(Pixel(250, 250), Colour::Yellow);
     EXPECT_EQ(Pixel(490, 250), Colour::Yellow);
     EXPECT_EQ(Pixel(370, 370), Colour::White);
+}
+
+TEST(BohrRings, CloseUpOnlyWhereTheOutermostRingOrItsElectronsWouldLeaveThePanel)
+{
+    struct Case {
+        int n;
+        int spacing;
+    };
+    const Case cases[] = {
+        {0, 20},    // nothing to draw
+        {1, 20},
+        {64, 20},   // six rings, electrons at the sides
+        {82, 19},   // Pb: an electron at the bottom of the sixth ring
+        {86, 19},   // Rn
+        {87, 17},   // seven rings
+        {103, 17},
+        {255, 19},  // a damaged file's number: six rings, 73 electrons on the last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        ShellFilling filling = FillShells(static_cast<std::uint8_t>(c.n));
+        if (filling.ShellCount[static_cast<std::size_t>(filling.last)] == 0) {
+            --filling.last;
+        }
+        EXPECT_EQ(ShellRingSpacing(filling), c.spacing);
+    }
 }
 
 TEST_F(BohrDialog, SteppingWrapsAroundAndLeavesTheCurrentElement)

@@ -73,7 +73,7 @@ TEST_F(ElementCardTest, OpensWithTheLabelsAndTheValuesOfTheHighlightedRecord)
     const std::vector<std::string> labels = {
         "Element               ", "Symbol                ", "Ordnungszahl          ", "Relative Atommasse    ",
         "Vorkommen             ", "Oxidationszahl        ", "Schmelzpunkt          ", "Siedepunkt            ",
-        "Dichte                ", "Aggregatzustandall    ", "Metall/Nichtmetall    ", "1. Ionisierungsenergie",
+        "Dichte                ", "Aggregatzustand       ", "Metall/Nichtmetall    ", "1. Ionisierungsenergie",
         "Isotopenanzahl        ", "Atomradius            ", "Kovalenzradius        ", "Elektronegativität    ",
     };
     for (int k = 1; k <= 16; ++k) {
@@ -371,7 +371,7 @@ TEST_F(ElementCardTest, PrintsTheSixteenLines)
         "Schmelzpunkt          : F7-1\r\n"
         "Siedepunkt            : F8-1\r\n"
         "Dichte                : F9-1\r\n"
-        "Aggregatzustandall    : gasförmig\r\n"
+        "Aggregatzustand       : gasförmig\r\n"
         "Metall/Nichtmetall    : F11-1\r\n"
         "1. Ionisierungsenergie: F12-1\r\n"
         "Isotopenanzahl        : F13-1\r\n"

@@ -3,9 +3,11 @@
 // whole program with the delivered element file.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scenario.h"
 #include "platform/graph.h"
@@ -60,6 +62,42 @@ protected:
             }
         }
         return false;
+    }
+
+    // The Bohr model as drawn: the electrons counted on each ring, innermost first. Rings are
+    // found as the runs of drawn (not light grey) pixels straight above the nucleus, each
+    // electron as a run of yellow along its ring.
+    std::vector<int> DrawnShells(std::vector<int>* radii = nullptr) const
+    {
+        constexpr int LightGrey = 7;
+        std::vector<int> found;
+        int runStart = -1;
+        for (int r = 9; r <= 131; ++r) {
+            const bool drawn = 250 - r >= 120 && Pixel(370, 250 - r) != LightGrey;
+            if (drawn && runStart < 0) {
+                runStart = r;
+            } else if (!drawn && runStart >= 0) {
+                found.push_back((runStart + r - 1) / 2);
+                runStart = -1;
+            }
+        }
+        std::vector<int> counts;
+        for (const int radius : found) {
+            int electrons = 0;
+            bool previous = false;
+            for (int step = 0; step <= 720; ++step) {  // once round and on to the first point again
+                const double angle = (step % 720) * 0.5 * 3.14159265358979 / 180;
+                const bool yellow = Pixel(370 + static_cast<int>(std::lround(radius * std::cos(angle))),
+                                          250 + static_cast<int>(std::lround(radius * std::sin(angle)))) == Yellow;
+                electrons += yellow && !previous && step > 0 ? 1 : 0;
+                previous = yellow;
+            }
+            counts.push_back(electrons);
+        }
+        if (radii != nullptr) {
+            *radii = found;
+        }
+        return counts;
     }
 
     std::string delivered_;
@@ -287,6 +325,53 @@ TEST_F(ElementScenario, TheBohrModelRunsByMouseFromItsMainButton)
     Wait(800);
     const Region after = Capture(0, 0, 639, 479);
     EXPECT_EQ(after, before) << Differences(after, before);
+}
+
+TEST_F(ElementScenario, TheBohrModelFillsTheGroundStateShellsAndKeepsSevenInsideThePanel)
+{
+    Start();
+    Type("e");
+    Wait(300);
+    // Everything of the dialog outside the panel (230,120)-(500,370), as hydrogen leaves it.
+    const auto outside = [this] {
+        return std::array<Region, 4>{Capture(221, 110, 521, 119), Capture(221, 371, 521, 418),
+                                     Capture(221, 120, 229, 370), Capture(501, 120, 521, 370)};
+    };
+    const std::array<Region, 4> frame = outside();
+    struct Case {
+        int steps;  // Right presses from the element before
+        const char* name;
+        std::vector<int> shells;
+        int spacing;
+    };
+    const Case cases[] = {
+        {18, "Kalium", {2, 8, 8, 1}, 20},
+        {7, "Eisen", {2, 8, 14, 2}, 20},
+        {3, "Kupfer", {2, 8, 18, 1}, 20},
+        {28, "Lanthan", {2, 8, 18, 18, 9, 2}, 20},
+        {25, "Blei", {2, 8, 18, 32, 18, 4}, 19},   // an electron at the bottom of the sixth ring
+        {21, "Lawrencium", {2, 8, 18, 32, 32, 8, 3}, 17},
+    };
+    for (const Case& c : cases) {
+        for (int step = 0; step < c.steps; ++step) {
+            Key("Right");
+            Wait(350);
+        }
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Read(235, 125, static_cast<int>(std::string(c.name).size())), c.name);
+        std::vector<int> radii;
+        EXPECT_EQ(DrawnShells(&radii), c.shells);
+        for (std::size_t s = 0; s < radii.size(); ++s) {
+            EXPECT_NEAR(radii[s], c.spacing * static_cast<int>(s + 1), 1) << "ring " << s + 1;
+        }
+        const std::array<Region, 4> now = outside();
+        for (std::size_t side = 0; side < now.size(); ++side) {
+            EXPECT_EQ(now[side], frame[side]) << Differences(now[side], frame[side]);
+        }
+    }
+    Key("Enter");
+    Wait(800);
+    EXPECT_TRUE(Running());
 }
 
 }  // namespace
