@@ -2,12 +2,15 @@
 // The browser edition's figures, in headless Chromium against the local server:
 //   first visit: bytes the server sent until the page runs and the service worker has the site
 //   warm load: navigation start to the main screen on the canvas (a key at the first picture)
-//   idle: CPU of the page's renderer over 20 s on the main screen, in % of one core
+//   idle: CPU of the page's renderers over 20 s on the main screen, in % of one core, once the
+//         page has settled (the engine compiles the hot parts of the program anew in the
+//         background during the first seconds; --settle-seconds, default 30)
 //   latency: key press to the canvas holding the answer, over 500 presses (p50, p99, max)
 //
-//   node bench/web.mjs SITE_DIR [--runs N] [--presses N] [--idle-seconds S] [--json FILE]
+//   node bench/web.mjs SITE_DIR [--runs N] [--presses N] [--idle-seconds S] [--settle-seconds S]
+//                      [--json FILE]
 import {spawn} from "node:child_process";
-import {readFileSync, readdirSync, writeFileSync} from "node:fs";
+import {writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {Browser} from "../tests/web/cdp.mjs";
@@ -22,6 +25,7 @@ const site = args[0];
 const runs = Number(option("--runs", 5));
 const presses = Number(option("--presses", 500));
 const idleSeconds = Number(option("--idle-seconds", 20));
+const settleSeconds = Number(option("--settle-seconds", 30));
 const jsonFile = option("--json", "");
 
 // In every page: the time of each presented picture and its height, the time of each key
@@ -113,8 +117,8 @@ try {
   await page.goto(url);
   await mainScreenTime(page);
   await page.waitFor("navigator.serviceWorker.controller !== null", 30000, "the service worker");
+  await new Promise(resolve => setTimeout(resolve, settleSeconds * 1000));
   for (let run = 0; run < Math.min(runs, 3); ++run) {
-    await page.evaluate("new Promise(resolve => setTimeout(resolve, 1000))");
     const before = await browser.rendererCpuSeconds();
     const started = process.hrtime.bigint();
     await new Promise(resolve => setTimeout(resolve, idleSeconds * 1000));
@@ -124,23 +128,14 @@ try {
   }
 
   const latencies = [];
-  const frames = [];
   for (let i = 0; i < presses; ++i) {
     const framesBefore = await page.evaluate("qxFrames.length");
     const keysBefore = await page.evaluate("qxKeys.length");
     await page.key(i % 2 === 0 ? "Right" : "Left");
     await page.waitFor(`qxFrames.length > ${framesBefore} && qxKeys.length > ${keysBefore}`, 5000, "the answer to a key");
-    const [pressed, shown, displayed] = await page.evaluate(`new Promise(resolve => {
-      const pressed = qxKeys[${keysBefore}], shown = qxFrames[${framesBefore}].at;
-      requestAnimationFrame(at => resolve([pressed, shown, at]));
-    })`);
-    latencies.push(shown - pressed);
-    frames.push(displayed - pressed);
+    latencies.push(await page.evaluate(`qxFrames[${framesBefore}].at - qxKeys[${keysBefore}]`));
   }
-  results.latency = {
-    presses, p50: median(latencies), p99: percentile(latencies, 99), max: Math.max(...latencies),
-    nextFrameP50: median(frames), nextFrameP99: percentile(frames, 99),
-  };
+  results.latency = {presses, p50: median(latencies), p99: percentile(latencies, 99), max: Math.max(...latencies)};
   await browser.close();
 } finally {
   server.kill("SIGKILL");
@@ -152,9 +147,8 @@ console.log("| figure | median (min–max) | target | met |");
 console.log("|---|---|---|---|");
 console.log(`| first visit, bytes sent (${results.firstVisitRequests} answers) | ${kb(median(results.firstVisitBytes))} (${kb(Math.min(...results.firstVisitBytes))}–${kb(Math.max(...results.firstVisitBytes))}) | ≤ 800 KB | ${median(results.firstVisitBytes) <= 800000 ? "yes" : "no"} |`);
 console.log(`| warm load to main screen, ms | ${range(results.warmLoadMs)} | ≤ 300 ms | ${median(results.warmLoadMs) <= 300 ? "yes" : "no"} |`);
-console.log(`| renderer CPU idle on the main screen, % of a core over ${idleSeconds} s | ${range(results.idleCpuPercent)} | ≤ 0.5 % | ${median(results.idleCpuPercent) <= 0.5 ? "yes" : "no"} |`);
+console.log(`| renderer CPU idle on the main screen, % of a core over ${idleSeconds} s, after ${settleSeconds} s | ${range(results.idleCpuPercent)} | ≤ 0.5 % | ${median(results.idleCpuPercent) <= 0.5 ? "yes" : "no"} |`);
 console.log(`| key press to canvas frame, ms over ${presses} presses | p50 ${results.latency.p50.toFixed(2)}, p99 ${results.latency.p99.toFixed(2)}, max ${results.latency.max.toFixed(2)} | p99 < 16.7 ms | ${results.latency.p99 < 16.7 ? "yes" : "no"} |`);
-console.log(`| key press to the next display frame after it, ms | p50 ${results.latency.nextFrameP50.toFixed(2)}, p99 ${results.latency.nextFrameP99.toFixed(2)} | (for reference) | |`);
 console.log("\nfirst visit answers:\n" + results.firstVisitAnswers.join("\n"));
 if (jsonFile) {
   writeFileSync(jsonFile, JSON.stringify(results, null, 2));

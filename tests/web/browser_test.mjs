@@ -210,6 +210,27 @@ try {
   await page.send("Page.reload");
   await page.waitFor("typeof Module === 'object' && Module.frames > 0", 30000, "the first picture without the server");
   await play(page, SecondRun.slice(0, 1), second.slice(0, 1));
+
+  // Alt+Enter: the page in full screen, the picture still in whole multiples and 4:3; again: back.
+  const altEnter = async () => {
+    for (const type of ["rawKeyDown", "keyUp"]) {
+      await page.send("Input.dispatchKeyEvent", {type, key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, modifiers: 1});
+    }
+  };
+  await altEnter();
+  await page.waitFor(`document.fullscreenElement?.id === "stage"`, 5000, "full screen");
+  const [fullWidth, fullHeight] = await page.evaluate(`new Promise(resolve => requestAnimationFrame(() => {
+    const r = document.getElementById("screen").getBoundingClientRect(); resolve([r.width, r.height]); }))`);
+  check(fullWidth % 640 === 0 && fullHeight * 4 === fullWidth * 3, `Alt+Enter: full screen, the screen shown ${fullWidth}x${fullHeight}`);
+  await altEnter();
+  await page.waitFor("document.fullscreenElement === null", 5000, "the end of full screen");
+
+  // The program's end: its last screen stays, the bar offers a new start.
+  await page.key("p");
+  await page.key("j");
+  await page.waitFor(`document.getElementById("note").textContent === "Das Programm ist beendet."`, 10000, "the program's end");
+  check(await page.evaluate(`[...document.querySelectorAll("#bar button")].some(button => button.textContent === "Neu starten")`),
+        "after the program's end the bar offers \"Neu starten\"");
 } catch (error) {
   check(false, error.message);
 } finally {

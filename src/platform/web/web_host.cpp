@@ -93,10 +93,11 @@ EM_JS(void, JsWake, (), {
     }
 });
 
-// The program's only sleep: until an input arrives or `millis` have passed.
+// The program's only sleep: until an input arrives or `millis` have passed (below zero: until
+// an input arrives).
 EM_ASYNC_JS(void, JsSleep, (double millis), {
     await new Promise(resolve => {
-        const timer = setTimeout(() => {
+        const timer = millis < 0 ? 0 : setTimeout(() => {
             Module.wakeProgram = null;
             resolve();
         }, millis);
@@ -120,6 +121,14 @@ namespace WebHost {
 namespace {
 
 constexpr double ShortestPressMillis = 50;
+// The longest timer a browser keeps (2^31 - 1 ms); a longer wait is one for input alone.
+constexpr double LongestTimerMillis = 2147483647.0;
+
+double SleepMillis(std::int64_t maxMicros)
+{
+    const double millis = static_cast<double>(maxMicros) / 1000.0;
+    return millis > LongestTimerMillis ? -1.0 : millis;
+}
 constexpr int Width = Platform::Screen::Width;
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user)
@@ -227,9 +236,11 @@ void WebHost::WaitForInput(std::int64_t maxMicros)
         Present(pressSincePresent_);
     }
     if (queue_.empty() && heldBackRelease_ == 0 && maxMicros > 0) {
-        JsSleep(static_cast<double>(maxMicros) / 1000.0);
-    } else if (heldBackRelease_ != 0) {
-        JsSleep(std::min(static_cast<double>(maxMicros) / 1000.0, ShortestPressMillis));
+        JsSleep(SleepMillis(maxMicros));
+    } else if (queue_.empty() && heldBackRelease_ != 0) {
+        // Awake again when the held-back release is due.
+        const double due = std::max(0.0, ShortestPressMillis - (emscripten_get_now() - heldBackSince_));
+        JsSleep(std::min(static_cast<double>(std::max<std::int64_t>(maxMicros, 0)) / 1000.0, due));
     }
     PumpInput();
 }
