@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The test runner of every test executable: each test starts on a fresh session of its own, so
+// the tests pass in any order and any number of times in one process.
+#include <gtest/gtest.h>
+
+#include "platform/session.h"
+
+namespace {
+
+class FreshSessionPerTest final : public ::testing::EmptyTestEventListener {
+    // Called before the fixture is made, so its constructor and SetUp already see the new run.
+    void OnTestStart(const ::testing::TestInfo&) override { Platform::NewSession(); }
+    // What the test made is destroyed with its session, not left for the next one to find.
+    void OnTestEnd(const ::testing::TestInfo&) override { Platform::NewSession(); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSessionPerTest);
+    return RUN_ALL_TESTS();
+}
