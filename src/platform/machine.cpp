@@ -11,7 +11,8 @@ namespace Platform {
 
 namespace {
 
-Machine machine;
+// The host is the world the emulated PC runs in, not state of a run: whoever owns the host
+// object installs it and takes it away again.
 Host* host = nullptr;
 
 // After this many input queries in a row that found nothing new, the caller is spinning.
@@ -20,9 +21,7 @@ constexpr int SpinningPolls = 64;
 // wakes the sleeper at once. The sleeps grow by an eighth each: a pass of the main loop asks
 // for the mouse over a hundred times, so the pass that reads a key sleeps once or twice before
 // it draws the answer, and those sleeps must stay short (doubling made them 2 + 4 + 8 ms).
-constexpr std::int64_t FirstSleepMicros = 2000;
 constexpr std::int64_t LongestSleepMicros = 250000;
-std::int64_t idleSleepMicros = FirstSleepMicros;
 
 }  // namespace
 
@@ -30,41 +29,42 @@ void InstallHost(Host* newHost) { host = newHost; }
 
 Host& CurrentHost() { return *host; }
 
-Machine& TheMachine() { return machine; }
-
 void ResetMachine()
 {
     // Made afresh in place: a temporary of the whole machine would take a third of a megabyte
     // of stack, which then stays in the process's memory.
+    Machine& machine = TheMachine();
     std::destroy_at(&machine);
     std::construct_at(&machine);
-    idleSleepMicros = FirstSleepMicros;
 }
 
 void PushKey(std::uint8_t code)
 {
+    Machine& machine = TheMachine();
     if (machine.keyboardBuffer.size() < KeyboardBufferCapacity) {
         machine.keyboardBuffer.push_back(code);
     }
     machine.emptyPolls = 0;
-    idleSleepMicros = FirstSleepMicros;
+    machine.idleSleepMicros = FirstSleepMicros;
 }
 
 void PushExtendedKey(std::uint8_t scanCode)
 {
+    Machine& machine = TheMachine();
     if (machine.keyboardBuffer.size() + 1 < KeyboardBufferCapacity) {
         machine.keyboardBuffer.push_back(0);
         machine.keyboardBuffer.push_back(scanCode);
     }
     machine.emptyPolls = 0;
-    idleSleepMicros = FirstSleepMicros;
+    machine.idleSleepMicros = FirstSleepMicros;
 }
 
 void SetMouseHardware(int x, int y, std::uint16_t buttons)
 {
+    Machine& machine = TheMachine();
     if (x != machine.mouseX || y != machine.mouseY || buttons != machine.mouseButtons) {
         machine.emptyPolls = 0;
-        idleSleepMicros = FirstSleepMicros;
+        machine.idleSleepMicros = FirstSleepMicros;
     }
     machine.mouseX = x;
     machine.mouseY = y;
@@ -77,10 +77,11 @@ void InputPoll()
         return;
     }
     host->PumpInput();
+    Machine& machine = TheMachine();
     if (++machine.emptyPolls >= SpinningPolls) {
         machine.emptyPolls = 0;
-        host->WaitForInput(idleSleepMicros);
-        idleSleepMicros = std::min(idleSleepMicros + idleSleepMicros / 8, LongestSleepMicros);
+        host->WaitForInput(machine.idleSleepMicros);
+        machine.idleSleepMicros = std::min(machine.idleSleepMicros + machine.idleSleepMicros / 8, LongestSleepMicros);
         host->PumpInput();
     }
 }
@@ -96,7 +97,7 @@ void Sleep(std::int64_t micros)
 void ScreenChanged()
 {
     if (host != nullptr) {
-        host->ScreenChanged(machine.screen);
+        host->ScreenChanged(TheMachine().screen);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/session.h"
+
 namespace Platform {
 
 enum class VideoMode { Text, Graphics };
@@ -40,7 +42,10 @@ struct MachineProfile {
     bool atProcessor = true;
 };
 
-/// The whole emulated PC. One instance; `ResetMachine` starts it afresh (for tests).
+/// The first sleep of a polling loop that spins (see `InputPoll`).
+constexpr std::int64_t FirstSleepMicros = 2000;
+
+/// The whole emulated PC, one in each session.
 struct Machine {
     Screen screen;
     MachineProfile profile;
@@ -49,12 +54,13 @@ struct Machine {
     int mouseY = 240;
     std::uint16_t mouseButtons = 0;
     int emptyPolls = 0;
+    std::int64_t idleSleepMicros = FirstSleepMicros;  // the next sleep of a spinning poll
     bool closeRequested = false; // the window's close button was pressed; the program decides          // input queries in a row that found nothing new
 };
 
 constexpr std::size_t KeyboardBufferCapacity = 256;
 
-Machine& TheMachine();
+inline Machine& TheMachine() { return CurrentSession().Get<Machine>(); }
 void ResetMachine();
 
 /// Host side: a key code (a character, or 0 then the scan code for an extended key).
