@@ -29,14 +29,14 @@ struct GraphState {
     int fillColour = MaxColor;
 };
 
-GraphState state;
+GraphState& State() { return Platform::CurrentSession().Get<GraphState>(); }
 
 // Stands for the driver image; only its address matters.
 constexpr char EgaVgaDriverImage[] = "EGAVGA";
 
 std::uint8_t* Pixels() { return Platform::TheMachine().screen.pixels.data(); }
 
-bool Drawing() { return state.graphics; }
+bool Drawing() { return State().graphics; }
 
 void Plot(int x, int y, int colour)
 {
@@ -62,9 +62,9 @@ void HorizontalSpan(int x1, int x2, int y, int colour)
 
 void ResetSettings()
 {
-    state.colour = MaxColor;
-    state.fillPattern = SolidFill;
-    state.fillColour = MaxColor;
+    State().colour = MaxColor;
+    State().fillPattern = SolidFill;
+    State().fillColour = MaxColor;
 }
 
 void EnterGraphics()
@@ -72,7 +72,7 @@ void EnterGraphics()
     auto& screen = Platform::TheMachine().screen;
     screen.mode = Platform::VideoMode::Graphics;
     screen.pixels.fill(0);
-    state.graphics = true;
+    State().graphics = true;
     ResetSettings();
     Platform::ScreenChanged();
 }
@@ -160,7 +160,7 @@ int RegisterBGIdriver(const void* driver)
     if (driver != EgaVgaDriverImage) {
         return GrInvalidDriver;
     }
-    state.driverRegistered = true;
+    State().driverRegistered = true;
     return Vga;
 }
 
@@ -170,28 +170,28 @@ void InitGraph(int& driver, int& mode, std::string_view)
         driver = Vga;
         mode = VgaHi;
     }
-    if (!state.driverRegistered || driver != Vga || mode < 0 || mode > VgaHi) {
-        state.result = GrNotDetected;
+    if (!State().driverRegistered || driver != Vga || mode < 0 || mode > VgaHi) {
+        State().result = GrNotDetected;
         driver = GrNotDetected;
         return;
     }
-    state.mode = mode;
-    state.result = GrOk;
+    State().mode = mode;
+    State().result = GrOk;
     EnterGraphics();
 }
 
 int GraphResult()
 {
-    const int result = state.result;
-    state.result = GrOk;
+    const int result = State().result;
+    State().result = GrOk;
     return result;
 }
 
-int GetGraphMode() { return state.mode; }
+int GetGraphMode() { return State().mode; }
 
 void SetGraphMode(int mode)
 {
-    state.mode = mode;
+    State().mode = mode;
     EnterGraphics();
 }
 
@@ -203,27 +203,27 @@ void RestoreCrtMode()
     screen.cursorColumn = 0;
     screen.cursorRow = 0;
     screen.cursorShape = 0x0607;  // setting the text mode brings back the standard cursor
-    state.graphics = false;
+    State().graphics = false;
     Platform::ScreenChanged();
 }
 
 void CloseGraph()
 {
-    if (state.graphics) {
+    if (State().graphics) {
         RestoreCrtMode();
     }
 }
 
-bool InGraphicsMode() { return state.graphics; }
+bool InGraphicsMode() { return State().graphics; }
 
-void SetColor(int colour) { state.colour = colour & 0x0F; }
+void SetColor(int colour) { State().colour = colour & 0x0F; }
 
-int GetColor() { return state.colour; }
+int GetColor() { return State().colour; }
 
 void SetFillStyle(int pattern, int colour)
 {
-    state.fillPattern = pattern;
-    state.fillColour = colour & 0x0F;
+    State().fillPattern = pattern;
+    State().fillColour = colour & 0x0F;
 }
 
 void PutPixel(int x, int y, int colour)
@@ -257,14 +257,14 @@ void Line(int x1, int y1, int x2, int y2)
     const int sx = x1 < x2 ? 1 : -1;
     const int sy = y1 < y2 ? 1 : -1;
     if (y1 == y2) {
-        HorizontalSpan(Clamp(x1, -1, Width), Clamp(x2, -1, Width), y1, state.colour);
+        HorizontalSpan(Clamp(x1, -1, Width), Clamp(x2, -1, Width), y1, State().colour);
         Platform::ScreenChanged();
         return;
     }
     if (x1 == x2) {
         if (x1 >= 0 && x1 < Width) {
             for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), Height - 1); ++y) {
-                Plot(x1, y, state.colour);
+                Plot(x1, y, State().colour);
             }
         }
         Platform::ScreenChanged();
@@ -276,7 +276,7 @@ void Line(int x1, int y1, int x2, int y2)
     long steps = 0;
     const long maxSteps = 4L * (Width + Height) + dx - dy;
     while (steps++ <= maxSteps) {
-        Plot(static_cast<int>(x), static_cast<int>(y), state.colour);
+        Plot(static_cast<int>(x), static_cast<int>(y), State().colour);
         if (x == x2 && y == y2) {
             break;
         }
@@ -312,7 +312,7 @@ void Bar(int x1, int y1, int x2, int y2)
     if (y1 > y2) {
         std::swap(y1, y2);
     }
-    const int colour = state.fillPattern == EmptyFill ? 0 : state.fillColour;
+    const int colour = State().fillPattern == EmptyFill ? 0 : State().fillColour;
     for (int y = std::max(y1, 0); y <= std::min(y2, Height - 1); ++y) {
         HorizontalSpan(x1, x2, y, colour);
     }
@@ -338,7 +338,7 @@ void Circle(int cx, int cy, int radius)
     while (x >= y) {
         const int points[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
         for (const auto& point : points) {
-            Plot(cx + point[0], cy + point[1], state.colour);
+            Plot(cx + point[0], cy + point[1], State().colour);
         }
         ++y;
         if (error < 0) {
@@ -357,7 +357,7 @@ void FloodFill(int x, int y, int border)
         return;
     }
     border &= 0x0F;
-    const auto colour = static_cast<std::uint8_t>(state.fillPattern == EmptyFill ? 0 : state.fillColour);
+    const auto colour = static_cast<std::uint8_t>(State().fillPattern == EmptyFill ? 0 : State().fillColour);
     std::uint8_t* pixels = Pixels();
     if (pixels[y * Width + x] == border) {
         return;
@@ -416,7 +416,7 @@ void OutTextXY(int x, int y, std::string_view text)
             for (int row = 0; row < 8; ++row) {
                 for (int column = 0; column < 8; ++column) {
                     if (glyph[row] & (0x80 >> column)) {
-                        Plot(static_cast<int>(cellX) + column, y + row, state.colour);
+                        Plot(static_cast<int>(cellX) + column, y + row, State().colour);
                     }
                 }
             }
@@ -518,6 +518,6 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int operation)
     Platform::ScreenChanged();
 }
 
-void ResetGraph() { state = GraphState{}; }
+void ResetGraph() { State() = GraphState{}; }
 
 }  // namespace Graph
