@@ -19,7 +19,7 @@ struct CrtState {
     bool checkBreak = true;
 };
 
-CrtState state;
+CrtState& State() { return Platform::CurrentSession().Get<CrtState>(); }
 
 Platform::Screen& TheScreen() { return Platform::TheMachine().screen; }
 
@@ -27,14 +27,14 @@ void ScrollUp()
 {
     auto& cells = TheScreen().cells;
     std::copy(cells.begin() + Columns, cells.end(), cells.begin());
-    std::fill(cells.end() - Columns, cells.end(), Platform::TextCell{' ', state.attribute});
+    std::fill(cells.end() - Columns, cells.end(), Platform::TextCell{' ', State().attribute});
 }
 
 void PutGlyph(std::uint8_t character)
 {
     auto& screen = TheScreen();
     screen.cells[static_cast<std::size_t>(screen.cursorRow * Columns + screen.cursorColumn)] =
-        Platform::TextCell{character, state.attribute};
+        Platform::TextCell{character, State().attribute};
     if (++screen.cursorColumn >= Columns) {
         screen.cursorColumn = 0;
         if (++screen.cursorRow >= Rows) {
@@ -58,7 +58,7 @@ void LineFeed()
 void ClrScr()
 {
     auto& screen = TheScreen();
-    screen.cells.fill(Platform::TextCell{' ', state.attribute});
+    screen.cells.fill(Platform::TextCell{' ', State().attribute});
     screen.cursorColumn = 0;
     screen.cursorRow = 0;
     Platform::ScreenChanged();
@@ -78,14 +78,14 @@ int WhereX() { return TheScreen().cursorColumn + 1; }
 
 int WhereY() { return TheScreen().cursorRow + 1; }
 
-void TextColor(int colour) { state.attribute = static_cast<std::uint8_t>((state.attribute & 0xF0) | (colour & 0x0F)); }
+void TextColor(int colour) { State().attribute = static_cast<std::uint8_t>((State().attribute & 0xF0) | (colour & 0x0F)); }
 
 void TextBackground(int colour)
 {
-    state.attribute = static_cast<std::uint8_t>((state.attribute & 0x0F) | ((colour & 0x07) << 4));
+    State().attribute = static_cast<std::uint8_t>((State().attribute & 0x0F) | ((colour & 0x07) << 4));
 }
 
-std::uint8_t TextAttr() { return state.attribute; }
+std::uint8_t TextAttr() { return State().attribute; }
 
 void Write(std::string_view text)
 {
@@ -117,7 +117,7 @@ void ClrEol()
 {
     auto& screen = TheScreen();
     for (int column = screen.cursorColumn; column < Columns; ++column) {
-        screen.cells[static_cast<std::size_t>(screen.cursorRow * Columns + column)] = Platform::TextCell{' ', state.attribute};
+        screen.cells[static_cast<std::size_t>(screen.cursorRow * Columns + column)] = Platform::TextCell{' ', State().attribute};
     }
     Platform::ScreenChanged();
 }
@@ -147,7 +147,7 @@ std::uint8_t ReadKey()
     buffer.pop_front();
     // The program acts on the key now: its polling counts as busy, not as spinning, from here.
     Platform::TheMachine().emptyPolls = 0;
-    if (code == Key::CtrlC && state.checkBreak) {
+    if (code == Key::CtrlC && State().checkBreak) {
         Platform::ExitProgram(0);
     }
     return code;
@@ -176,10 +176,10 @@ std::string ReadLn(std::size_t capacity)
     }
 }
 
-void SetCheckBreak(bool on) { state.checkBreak = on; }
+void SetCheckBreak(bool on) { State().checkBreak = on; }
 
-bool CheckBreak() { return state.checkBreak; }
+bool CheckBreak() { return State().checkBreak; }
 
-void ResetCrt() { state = CrtState{}; }
+void ResetCrt() { State() = CrtState{}; }
 
 }  // namespace Crt
