@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/session.h"
+
 namespace Drivers {
 
 namespace {
@@ -29,7 +31,7 @@ struct DriversState {
     std::vector<RegisteredBuffer> buffers;  // kept in address order
 };
 
-DriversState state;
+DriversState& State() { return Platform::CurrentSession().Get<DriversState>(); }
 
 std::uint32_t SpanFor(std::size_t size) { return (static_cast<std::uint32_t>(size) + OffsetInParagraph + 15) & ~15u; }
 
@@ -40,13 +42,13 @@ FarAddress AddressOf(const RegisteredBuffer& buffer)
 
 }  // namespace
 
-InterruptHandler GetIntVec(std::uint8_t number) { return state.vectors[number]; }
+InterruptHandler GetIntVec(std::uint8_t number) { return State().vectors[number]; }
 
-void SetIntVec(std::uint8_t number, InterruptHandler handler) { state.vectors[number] = handler; }
+void SetIntVec(std::uint8_t number, InterruptHandler handler) { State().vectors[number] = handler; }
 
 void Intr(std::uint8_t number, DriverRequest& registers)
 {
-    const InterruptHandler handler = state.vectors[number];
+    const InterruptHandler handler = State().vectors[number];
     if (handler != nullptr) {
         handler(registers);
     }
@@ -57,7 +59,7 @@ FarAddress RegisterBuffer(void* buffer, std::size_t size)
     if (buffer == nullptr || size == 0 || size > MaxBufferSize) {
         return FarAddress{};
     }
-    auto& buffers = state.buffers;
+    auto& buffers = State().buffers;
     const std::uint32_t span = SpanFor(size);
     const auto known = std::find_if(buffers.begin(), buffers.end(),
                                     [&](const RegisteredBuffer& entry) { return entry.memory == buffer; });
@@ -91,13 +93,13 @@ FarAddress RegisterBuffer(void* buffer, std::size_t size)
 
 void ForgetBuffer(const void* buffer)
 {
-    std::erase_if(state.buffers, [&](const RegisteredBuffer& entry) { return entry.memory == buffer; });
+    std::erase_if(State().buffers, [&](const RegisteredBuffer& entry) { return entry.memory == buffer; });
 }
 
 std::uint8_t* FarPointer(FarAddress address, std::size_t* available)
 {
     const std::uint32_t linear = (static_cast<std::uint32_t>(address.segment) << 4) + address.offset;
-    for (const RegisteredBuffer& entry : state.buffers) {
+    for (const RegisteredBuffer& entry : State().buffers) {
         if (linear >= entry.linear && linear < entry.linear + entry.size) {
             if (available != nullptr) {
                 *available = entry.size - (linear - entry.linear);
@@ -111,6 +113,6 @@ std::uint8_t* FarPointer(FarAddress address, std::size_t* available)
     return nullptr;
 }
 
-void Reset() { state = DriversState{}; }
+void Reset() { State() = DriversState{}; }
 
 }  // namespace Drivers
