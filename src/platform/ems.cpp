@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/session.h"
+
 namespace Ems {
 
 namespace {
@@ -38,22 +40,22 @@ struct EmsState {
     EmsState() { frame.fill(UnmappedByte); }
 };
 
-EmsState state;
+EmsState& State() { return Platform::CurrentSession().Get<EmsState>(); }
 
-std::uint8_t* FramePage(int physicalPage) { return state.frame.data() + static_cast<std::size_t>(physicalPage) * PageSize; }
+std::uint8_t* FramePage(int physicalPage) { return State().frame.data() + static_cast<std::size_t>(physicalPage) * PageSize; }
 
 std::uint8_t* LogicalPageMemory(const Mapping& mapping)
 {
-    return state.handles[mapping.handle].memory.data() + static_cast<std::size_t>(mapping.logicalPage) * PageSize;
+    return State().handles[mapping.handle].memory.data() + static_cast<std::size_t>(mapping.logicalPage) * PageSize;
 }
 
-bool ValidHandle(std::uint16_t handle) { return handle > 0 && handle < HandleCount && state.handles[handle].used; }
+bool ValidHandle(std::uint16_t handle) { return handle > 0 && handle < HandleCount && State().handles[handle].used; }
 
 // The frame is real memory that the program writes into; what it holds goes back to the logical
 // page when another page takes its place.
 void WriteBack(int physicalPage)
 {
-    const Mapping& mapping = state.mappings[static_cast<std::size_t>(physicalPage)];
+    const Mapping& mapping = State().mappings[static_cast<std::size_t>(physicalPage)];
     if (mapping.mapped) {
         std::memcpy(LogicalPageMemory(mapping), FramePage(physicalPage), PageSize);
     }
@@ -62,18 +64,18 @@ void WriteBack(int physicalPage)
 void ClearFramePage(int physicalPage)
 {
     std::memset(FramePage(physicalPage), UnmappedByte, PageSize);
-    state.mappings[static_cast<std::size_t>(physicalPage)] = Mapping{};
+    State().mappings[static_cast<std::size_t>(physicalPage)] = Mapping{};
 }
 
 }  // namespace
 
-bool Present() { return state.present; }
+bool Present() { return State().present; }
 
-std::uint8_t GetStatus() { return state.present ? Status::Ok : Status::SoftwareFailure; }
+std::uint8_t GetStatus() { return State().present ? Status::Ok : Status::SoftwareFailure; }
 
 std::uint8_t GetPageFrame(std::uint16_t& segment)
 {
-    if (!state.present) {
+    if (!State().present) {
         return Status::SoftwareFailure;
     }
     segment = FrameSegment;
@@ -82,35 +84,35 @@ std::uint8_t GetPageFrame(std::uint16_t& segment)
 
 std::uint8_t GetPageCounts(std::uint16_t& freePages, std::uint16_t& totalPages)
 {
-    if (!state.present) {
+    if (!State().present) {
         return Status::SoftwareFailure;
     }
-    freePages = static_cast<std::uint16_t>(state.totalPages - state.allocatedPages);
-    totalPages = state.totalPages;
+    freePages = static_cast<std::uint16_t>(State().totalPages - State().allocatedPages);
+    totalPages = State().totalPages;
     return Status::Ok;
 }
 
 std::uint8_t Allocate(std::uint16_t pages, std::uint16_t& handle)
 {
-    if (!state.present) {
+    if (!State().present) {
         return Status::SoftwareFailure;
     }
     if (pages == 0) {
         return Status::ZeroPages;
     }
-    if (pages > state.totalPages) {
+    if (pages > State().totalPages) {
         return Status::MoreThanInstalled;
     }
-    if (pages > state.totalPages - state.allocatedPages) {
+    if (pages > State().totalPages - State().allocatedPages) {
         return Status::MoreThanFree;
     }
     for (std::uint16_t candidate = 1; candidate < HandleCount; ++candidate) {
-        HandleEntry& entry = state.handles[candidate];
+        HandleEntry& entry = State().handles[candidate];
         if (!entry.used) {
             entry.used = true;
             entry.pages = pages;
             entry.memory.assign(static_cast<std::size_t>(pages) * PageSize, 0);
-            state.allocatedPages = static_cast<std::uint16_t>(state.allocatedPages + pages);
+            State().allocatedPages = static_cast<std::uint16_t>(State().allocatedPages + pages);
             handle = candidate;
             return Status::Ok;
         }
@@ -120,7 +122,7 @@ std::uint8_t Allocate(std::uint16_t pages, std::uint16_t& handle)
 
 std::uint8_t MapPage(std::uint16_t handle, std::uint16_t logicalPage, std::uint8_t physicalPage)
 {
-    if (!state.present) {
+    if (!State().present) {
         return Status::SoftwareFailure;
     }
     if (!ValidHandle(handle)) {
@@ -134,17 +136,17 @@ std::uint8_t MapPage(std::uint16_t handle, std::uint16_t logicalPage, std::uint8
         ClearFramePage(physicalPage);
         return Status::Ok;
     }
-    if (logicalPage >= state.handles[handle].pages) {
+    if (logicalPage >= State().handles[handle].pages) {
         return Status::LogicalPageOutOfRange;
     }
-    Mapping& target = state.mappings[physicalPage];
+    Mapping& target = State().mappings[physicalPage];
     if (target.mapped && target.handle == handle && target.logicalPage == logicalPage) {
         return Status::Ok;
     }
     // A page shown in another physical page as well starts from that page's latest bytes; the
     // two windows are separate copies from then on.
     for (int other = 0; other < PhysicalPages; ++other) {
-        const Mapping& mapping = state.mappings[static_cast<std::size_t>(other)];
+        const Mapping& mapping = State().mappings[static_cast<std::size_t>(other)];
         if (other != physicalPage && mapping.mapped && mapping.handle == handle && mapping.logicalPage == logicalPage) {
             WriteBack(other);
         }
@@ -157,52 +159,52 @@ std::uint8_t MapPage(std::uint16_t handle, std::uint16_t logicalPage, std::uint8
 
 std::uint8_t Release(std::uint16_t handle)
 {
-    if (!state.present) {
+    if (!State().present) {
         return Status::SoftwareFailure;
     }
     if (!ValidHandle(handle)) {
         return Status::InvalidHandle;
     }
     for (int physicalPage = 0; physicalPage < PhysicalPages; ++physicalPage) {
-        if (state.mappings[static_cast<std::size_t>(physicalPage)].mapped
-            && state.mappings[static_cast<std::size_t>(physicalPage)].handle == handle) {
+        if (State().mappings[static_cast<std::size_t>(physicalPage)].mapped
+            && State().mappings[static_cast<std::size_t>(physicalPage)].handle == handle) {
             ClearFramePage(physicalPage);
         }
     }
-    HandleEntry& entry = state.handles[handle];
-    state.allocatedPages = static_cast<std::uint16_t>(state.allocatedPages - entry.pages);
+    HandleEntry& entry = State().handles[handle];
+    State().allocatedPages = static_cast<std::uint16_t>(State().allocatedPages - entry.pages);
     entry = HandleEntry{};
     return Status::Ok;
 }
 
 std::uint8_t GetVersion(std::uint8_t& version)
 {
-    if (!state.present) {
+    if (!State().present) {
         return Status::SoftwareFailure;
     }
     version = 0x40;
     return Status::Ok;
 }
 
-std::uint8_t* FrameMemory() { return state.frame.data(); }
+std::uint8_t* FrameMemory() { return State().frame.data(); }
 
 void Configure(bool present, std::uint16_t totalPages)
 {
     Reset();
-    state.present = present;
-    state.totalPages = present ? totalPages : 0;
+    State().present = present;
+    State().totalPages = present ? totalPages : 0;
 }
 
 void Reset()
 {
-    for (HandleEntry& entry : state.handles) {
+    for (HandleEntry& entry : State().handles) {
         entry = HandleEntry{};
     }
-    state.present = true;
-    state.totalPages = DefaultPages;
-    state.allocatedPages = 0;
-    state.mappings = {};
-    state.frame.fill(UnmappedByte);
+    State().present = true;
+    State().totalPages = DefaultPages;
+    State().allocatedPages = 0;
+    State().mappings = {};
+    State().frame.fill(UnmappedByte);
 }
 
 }  // namespace Ems
