@@ -5,17 +5,23 @@
 #include <algorithm>
 
 #include "platform/machine.h"
+#include "platform/session.h"
 
 namespace Mouse {
 
 namespace {
 
-int counter = -1;
+// The driver's show/hide counter: the pointer is shown while it is 0, hidden below.
+struct MouseState {
+    int counter = -1;
+};
+
+MouseState& State() { return Platform::CurrentSession().Get<MouseState>(); }
 
 void Publish()
 {
     auto& screen = Platform::TheMachine().screen;
-    const bool visible = counter >= 0;
+    const bool visible = State().counter >= 0;
     if (screen.pointerVisible != visible) {
         screen.pointerVisible = visible;
         Platform::ScreenChanged();
@@ -27,7 +33,7 @@ void Publish()
 bool Reset()
 {
     auto& machine = Platform::TheMachine();
-    counter = -1;
+    State().counter = -1;
     machine.mouseX = 320;
     machine.mouseY = 240;
     Publish();
@@ -36,16 +42,16 @@ bool Reset()
 
 void Show()
 {
-    if (counter < 0) {
-        ++counter;
+    if (State().counter < 0) {
+        ++State().counter;
     }
     Publish();
 }
 
 void Hide()
 {
-    if (counter > -32768) {
-        --counter;
+    if (State().counter > -32768) {
+        --State().counter;
     }
     Publish();
 }
@@ -69,6 +75,6 @@ void GetInfo(std::uint8_t& major, std::uint8_t& minor, std::uint8_t& type, std::
     irq = 12;
 }
 
-bool PointerVisible() { return counter >= 0; }
+bool PointerVisible() { return State().counter >= 0; }
 
 }  // namespace Mouse
