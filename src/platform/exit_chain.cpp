@@ -5,37 +5,42 @@
 #include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/session.h"
 
 namespace Platform {
 
 namespace {
 
-ExitHandler exitHandler = nullptr;
+struct ExitChainState {
+    ExitHandler newest = nullptr;  // the next handler to run
+};
+
+ExitChainState& State() { return CurrentSession().Get<ExitChainState>(); }
 
 }  // namespace
 
 ExitHandler SetExitHandler(ExitHandler handler)
 {
-    const ExitHandler previous = exitHandler;
-    exitHandler = handler;
+    const ExitHandler previous = State().newest;
+    State().newest = handler;
     return previous;
 }
 
-ExitHandler CurrentExitHandler() { return exitHandler; }
+ExitHandler CurrentExitHandler() { return State().newest; }
 
 void ExitProgram(int status)
 {
     // Each handler is taken off before it runs and puts back the one it replaced, so the
     // chain runs from the newest to the oldest and no handler runs twice.
-    while (exitHandler != nullptr) {
-        const ExitHandler handler = exitHandler;
-        exitHandler = nullptr;
+    while (State().newest != nullptr) {
+        const ExitHandler handler = State().newest;
+        State().newest = nullptr;
         handler();
     }
     CurrentHost().Terminate(status);
     std::abort();  // a host's Terminate never comes back
 }
 
-void ResetExitChain() { exitHandler = nullptr; }
+void ResetExitChain() { State().newest = nullptr; }
 
 }  // namespace Platform
