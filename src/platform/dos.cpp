@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/printer.h"
+#include "platform/session.h"
 
 namespace Dos {
 
@@ -27,8 +28,14 @@ FileOps& SystemOps()
     return *ops;
 }
 
-FileOps* currentOps = &SystemOps();
-int pendingCode = 0;
+struct DosState {
+    FileOps* ops = &SystemOps();
+    int pendingCode = 0;
+    // Temporary files of failed saves whose removal failed too; each save tries again first.
+    std::vector<std::string> strayTemporaries;
+};
+
+DosState& State() { return Platform::CurrentSession().Get<DosState>(); }
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -49,10 +56,6 @@ bool IsPrinterName(std::string_view name)
 constexpr int MaxInterruptions = 1000;
 // Links followed from the name given to the file that is saved.
 constexpr int MaxLinkDepth = 40;
-
-// Temporary files of failed saves whose removal failed too; each save tries again first. They
-// are files on the disk, not state of the emulated PC, so a reset keeps the list.
-std::vector<std::string> strayTemporaries;
 
 // Follows symbolic links so a save replaces the file a link points to, not the link. Leaves the
 // path of that file in `path` and `exists` false when nothing is there yet; returns the DOS
@@ -119,7 +122,7 @@ std::string TemporaryName(const std::string& target, std::uint32_t random)
 
 void RemoveStrayTemporaries()
 {
-    std::erase_if(strayTemporaries, [](const std::string& path) {
+    std::erase_if(State().strayTemporaries, [](const std::string& path) {
         return TheFileOps().Unlink(path.c_str()) == 0 || errno == ENOENT;
     });
 }
@@ -140,9 +143,9 @@ int FileOps::Access(const char* path, int mode) { return ::access(path, mode); }
 int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 off_t FileOps::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
 
-void SetFileOps(FileOps* ops) { currentOps = ops != nullptr ? ops : &SystemOps(); }
+void SetFileOps(FileOps* ops) { State().ops = ops != nullptr ? ops : &SystemOps(); }
 
-FileOps& TheFileOps() { return *currentOps; }
+FileOps& TheFileOps() { return *State().ops; }
 
 int OpenErrorCode(int error, const char* path)
 {
@@ -182,17 +185,17 @@ int WriteErrorCode(int error)
 
 int IoResult()
 {
-    const int code = pendingCode;
-    pendingCode = 0;
+    const int code = State().pendingCode;
+    State().pendingCode = 0;
     return code;
 }
 
-int PendingIoResult() { return pendingCode; }
+int PendingIoResult() { return State().pendingCode; }
 
 void SetIoResult(int code)
 {
-    if (pendingCode == 0) {
-        pendingCode = code;
+    if (State().pendingCode == 0) {
+        State().pendingCode = code;
     }
 }
 
@@ -210,7 +213,7 @@ void File::Assign(std::string_view name) { name_ = std::string(name); }
 
 void File::Reset(std::size_t recordSize, FileMode mode)
 {
-    if (pendingCode != 0) {
+    if (State().pendingCode != 0) {
         return;
     }
     if (IsOpen()) {
@@ -247,7 +250,7 @@ void File::Reset(std::size_t recordSize, FileMode mode)
 
 void File::Rewrite(std::size_t recordSize)
 {
-    if (pendingCode != 0) {
+    if (State().pendingCode != 0) {
         return;
     }
     if (IsOpen()) {
@@ -281,21 +284,21 @@ void File::Rewrite(std::size_t recordSize)
 
 void File::Read(void* buffer, std::size_t count)
 {
-    if (pendingCode != 0) {
+    if (State().pendingCode != 0) {
         return;
     }
     if (fd_ < 0) {
         SetIoResult(103);
         return;
     }
-    if (BlockRead(buffer, count) != count && pendingCode == 0) {
+    if (BlockRead(buffer, count) != count && State().pendingCode == 0) {
         SetIoResult(100);
     }
 }
 
 std::size_t File::BlockRead(void* buffer, std::size_t count)
 {
-    if (pendingCode != 0) {
+    if (State().pendingCode != 0) {
         return 0;
     }
     if (fd_ < 0) {
@@ -329,7 +332,7 @@ std::size_t File::BlockRead(void* buffer, std::size_t count)
 
 void File::Write(const void* buffer, std::size_t count)
 {
-    if (pendingCode != 0) {
+    if (State().pendingCode != 0) {
         return;
     }
     if (printer_) {
@@ -348,7 +351,7 @@ void File::Write(const void* buffer, std::size_t count)
 
 void File::WriteText(std::string_view text)
 {
-    if (pendingCode != 0) {
+    if (State().pendingCode != 0) {
         return;
     }
     if (printer_) {
@@ -376,7 +379,7 @@ void File::WriteLine(std::string_view text)
 
 void File::Seek(std::int64_t record)
 {
-    if (pendingCode != 0) {
+    if (State().pendingCode != 0) {
         return;
     }
     if (fd_ < 0) {
@@ -426,7 +429,7 @@ void File::Close()
         return;
     }
     if (fd_ < 0) {
-        if (pendingCode == 0) {
+        if (State().pendingCode == 0) {
             SetIoResult(103);
         }
         return;
@@ -495,7 +498,7 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
             ops.Close(fd);
         }
         if (ops.Unlink(temporary.c_str()) != 0 && errno != ENOENT) {
-            strayTemporaries.push_back(temporary);
+            State().strayTemporaries.push_back(temporary);
         }
         return refuse(code);
     };
@@ -578,8 +581,8 @@ std::uint64_t FreeMemory()
 
 void ResetDos()
 {
-    pendingCode = 0;
-    currentOps = &SystemOps();
+    State().pendingCode = 0;
+    State().ops = &SystemOps();
 }
 
 }  // namespace Dos
