@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/session.h"
 
 extern char** environ;
 
@@ -66,7 +67,11 @@ struct Job {
     std::string text;  // UTF-8, sent at the close
 };
 
-Job job;
+struct PrinterState {
+    Job job;  // the one job PRN writes into, handed on when it closes
+};
+
+Job& TheJob() { return CurrentSession().Get<PrinterState>().job; }
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -501,6 +506,7 @@ std::uint8_t PrinterStatusBits()
 
 int OpenPrinterJob()
 {
+    Job& job = TheJob();
     job = Job{};
     job.target = CurrentPrinterTarget();
     if (job.target.kind == PrinterTarget::Kind::None) {
@@ -512,6 +518,7 @@ int OpenPrinterJob()
 
 int WritePrinterJob(std::string_view cp437Bytes)
 {
+    Job& job = TheJob();
     if (!job.open) {
         return 103;
     }
@@ -521,6 +528,7 @@ int WritePrinterJob(std::string_view cp437Bytes)
 
 int ClosePrinterJob()
 {
+    Job& job = TheJob();
     if (!job.open) {
         return 103;
     }
