@@ -2,12 +2,8 @@
 // The program-wide state bytes.
 #include "ui/shell_state.h"
 
-namespace {
+#include "platform/session.h"
 
-ShellState state;
+ShellState& Shell() { return Platform::CurrentSession().Get<ShellState>(); }
 
-}  // namespace
-
-ShellState& Shell() { return state; }
-
-void ResetShellState() { state = ShellState{}; }
+void ResetShellState() { Shell() = ShellState{}; }
