@@ -2,12 +2,8 @@
 // The shared menu state.
 #include "ui/menu_state.h"
 
-namespace {
+#include "platform/session.h"
 
-MenuState menu;
+MenuState& Menu() { return Platform::CurrentSession().Get<MenuState>(); }
 
-}  // namespace
-
-MenuState& Menu() { return menu; }
-
-void ResetMenuState() { menu = MenuState{}; }
+void ResetMenuState() { Menu() = MenuState{}; }
