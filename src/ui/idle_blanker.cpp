@@ -4,18 +4,13 @@
 
 #include "platform/crt.h"
 #include "platform/machine.h"
+#include "platform/session.h"
 #include "ui/input.h"
 #include "ui/shell_state.h"
 
-namespace {
+BlankerState& Blanker() { return Platform::CurrentSession().Get<BlankerState>(); }
 
-BlankerState blanker;
-
-}  // namespace
-
-BlankerState& Blanker() { return blanker; }
-
-void RememberPointer() { GetMousePos(blanker.lastX, blanker.lastY); }
+void RememberPointer() { GetMousePos(Blanker().lastX, Blanker().lastY); }
 
 void IdlePoll()
 {
@@ -23,18 +18,18 @@ void IdlePoll()
     int x = 0;
     int y = 0;
     GetMousePos(x, y);
-    if (x != blanker.lastX || y != blanker.lastY) {
+    if (x != Blanker().lastX || y != Blanker().lastY) {
         ResetIdleTimer();
     }
-    blanker.lastX = x;
-    blanker.lastY = y;
+    Blanker().lastX = x;
+    Blanker().lastY = y;
     // 2. Not yet a minute.
     if (IdleSeconds() < BlankAfterSeconds) {
         return;
     }
     // 3. Dark.
-    blanker.blankX = x;
-    blanker.blankY = y;
+    Blanker().blankX = x;
+    Blanker().blankY = y;
     ScreenOff();
     // 4. Until a key or a pointer movement; buttons alone do not wake it.
     for (;;) {
@@ -42,7 +37,7 @@ void IdlePoll()
             break;
         }
         GetMousePos(x, y);
-        if (x != blanker.blankX || y != blanker.blankY) {
+        if (x != Blanker().blankX || y != Blanker().blankY) {
             break;
         }
         // A key or a pointer movement ends the sleep at once.
