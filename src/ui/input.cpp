@@ -5,11 +5,16 @@
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/session.h"
 
 namespace {
 
-IdleTimerState idleTimer;
-std::uint16_t savedCursorShape = 0x0607;
+struct InputState {
+    IdleTimerState idleTimer;
+    std::uint16_t savedCursorShape = 0x0607;  // the text cursor before graphics hid it
+};
+
+InputState& State() { return Platform::CurrentSession().Get<InputState>(); }
 
 }  // namespace
 
@@ -80,15 +85,15 @@ bool HasAtCpu() { return Bios::FlagsHighNibbleAfterClear() != 0xF; }
 
 void HideTextCursor()
 {
-    savedCursorShape = Bios::ReadCursorShape();
+    State().savedCursorShape = Bios::ReadCursorShape();
     Bios::SetCursorShape(0x1F00);
 }
 
-void RestoreTextCursor() { Bios::SetCursorShape(savedCursorShape); }
+void RestoreTextCursor() { Bios::SetCursorShape(State().savedCursorShape); }
 
-IdleTimerState& IdleTimer() { return idleTimer; }
+IdleTimerState& IdleTimer() { return State().idleTimer; }
 
-void ResetIdleTimer() { Bios::ReadCounters(idleTimer.startTicks, idleTimer.startCount); }
+void ResetIdleTimer() { Bios::ReadCounters(State().idleTimer.startTicks, State().idleTimer.startCount); }
 
 double ElapsedSeconds(std::uint32_t startTicks, std::uint16_t startCount, std::uint32_t nowTicks, std::uint16_t nowCount)
 {
@@ -108,7 +113,7 @@ double IdleSeconds()
     std::uint32_t ticks = 0;
     std::uint16_t count = 0;
     Bios::ReadCounters(ticks, count);
-    return ElapsedSeconds(idleTimer.startTicks, idleTimer.startCount, ticks, count);
+    return ElapsedSeconds(State().idleTimer.startTicks, State().idleTimer.startCount, ticks, count);
 }
 
 void WaitMs(int ms)
