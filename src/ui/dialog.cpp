@@ -8,6 +8,7 @@
 
 #include "platform/crt.h"
 #include "platform/graph.h"
+#include "platform/session.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
 #include "ui/pictures.h"
@@ -25,7 +26,11 @@ struct SavedArea {
     bool saved = false;
 };
 
-SavedArea savedArea;
+struct DialogState {
+    SavedArea savedArea;  // the one area the open dialog covers
+};
+
+DialogState& State() { return Platform::CurrentSession().Get<DialogState>(); }
 
 std::vector<std::uint8_t> Grab(int x1, int y1, int x2, int y2)
 {
@@ -67,25 +72,25 @@ void DrawBevel(const Rect& rect, bool pressed) { DrawBevel(rect.x1, rect.y1, rec
 void SaveScreenRect(int x1, int y1, int x2, int y2)
 {
     HideMouse();
-    savedArea.image = Grab(x1, y1, x2, y2);
-    savedArea.saved = true;
+    State().savedArea.image = Grab(x1, y1, x2, y2);
+    State().savedArea.saved = true;
     ShowMouse();
 }
 
 void RestoreScreenRect(int x, int y)
 {
-    if (!savedArea.saved) {
+    if (!State().savedArea.saved) {
         return;
     }
     HideMouse();
-    Graph::PutImage(x, y, savedArea.image, Graph::CopyPut);
+    Graph::PutImage(x, y, State().savedArea.image, Graph::CopyPut);
     ShowMouse();
-    savedArea.image.clear();
-    savedArea.image.shrink_to_fit();
-    savedArea.saved = false;
+    State().savedArea.image.clear();
+    State().savedArea.image.shrink_to_fit();
+    State().savedArea.saved = false;
 }
 
-bool ScreenRectSaved() { return savedArea.saved; }
+bool ScreenRectSaved() { return State().savedArea.saved; }
 
 void DrawDialogBox(int x1, int y1, int x2, int y2)
 {
@@ -193,4 +198,4 @@ void PutYesNoPicture()
     ShowMouse();
 }
 
-void ResetDialogState() { savedArea = SavedArea{}; }
+void ResetDialogState() { State().savedArea = SavedArea{}; }
