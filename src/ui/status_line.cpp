@@ -7,6 +7,7 @@
 
 #include "platform/bios.h"
 #include "platform/graph.h"
+#include "platform/session.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/text_field.h"
@@ -75,17 +76,18 @@ constexpr std::array<PrinterMessage, 4> PrinterMessages = {{
     {-24, 313},
 }};
 
-int lastIoError = 0;
+struct StatusLineState {
+    int lastIoError = 0;     // the code the last `CheckIoResult` took
+    Dos::File printerFile;   // `PrinterFile`
+};
+
+StatusLineState& State() { return Platform::CurrentSession().Get<StatusLineState>(); }
 
 }  // namespace
 
-int& LastIoError() { return lastIoError; }
+int& LastIoError() { return State().lastIoError; }
 
-Dos::File& PrinterFile()
-{
-    static Dos::File file;
-    return file;
-}
+Dos::File& PrinterFile() { return State().printerFile; }
 
 void ClearStatusLine()
 {
@@ -129,9 +131,10 @@ void ShowMessage(int code)
 
 void CheckIoResult()
 {
-    lastIoError = Dos::IoResult();
-    if (lastIoError != 0) {
-        ShowMessage(lastIoError);
+    int& code = LastIoError();
+    code = Dos::IoResult();
+    if (code != 0) {
+        ShowMessage(code);
     }
 }
 
