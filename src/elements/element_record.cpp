@@ -2,9 +2,13 @@
 // The resident element table.
 #include "elements/element_record.h"
 
+#include "platform/session.h"
+
 namespace {
 
-ElementTableType table{};
+struct ElementRecordState {
+    ElementTableType table{};
+};
 
 }  // namespace
 
@@ -12,12 +16,13 @@ LenString<15>& TextField(ElementRecord& record, int index) { return (&record.Ato
 
 const LenString<15>& TextField(const ElementRecord& record, int index) { return (&record.AtomicMass)[index]; }
 
-ElementTableType& ElementTable() { return table; }
+ElementTableType& ElementTable() { return Platform::CurrentSession().Get<ElementRecordState>().table; }
 
-void ResetElementTable() { table = ElementTableType{}; }
+void ResetElementTable() { ElementTable() = ElementTableType{}; }
 
 int FindElement(int atomicNumber)
 {
+    const ElementTableType& table = ElementTable();
     int found = 0;
     for (int k = 1; k <= ElementCount; ++k) {
         if (table[static_cast<std::size_t>(k)].AtomicNumber == atomicNumber) {
