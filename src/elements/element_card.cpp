@@ -11,6 +11,7 @@
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
+#include "platform/session.h"
 #include "ui/dialog.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
@@ -79,11 +80,9 @@ constexpr int ValueX = 412;
 constexpr int LabelX = 225;
 constexpr int RowY(int k) { return 160 + 10 * k; }
 
-CardState card;
-
 ElementRecord& Entry(int index) { return ElementTable()[static_cast<std::size_t>(index)]; }
 
-std::string_view Value(int k) { return card.CardValues[static_cast<std::size_t>(k)].View(); }
+std::string_view Value(int k) { return Card().CardValues[static_cast<std::size_t>(k)].View(); }
 
 void DrawRow(int k, int colour) { DrawText(colour, ValueX, RowY(k), Value(k)); }
 
@@ -134,10 +133,10 @@ void EditRow()
         ShowMessage(301);
         return;
     }
-    std::string text = card.CardValues[static_cast<std::size_t>(row)].Str();
+    std::string text = Card().CardValues[static_cast<std::size_t>(row)].Str();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     EditField(110, 466, 15, text);
-    card.CardValues[static_cast<std::size_t>(row)].Assign(text);
+    Card().CardValues[static_cast<std::size_t>(row)].Assign(text);
     HideMouse();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(110, 466, 240, 476);
@@ -145,7 +144,7 @@ void EditRow()
     shell.PendingAction = 0;
     StoreCard(shell.CursorCell);
     ClearStatusLine();
-    card.ElementsChanged = true;
+    Card().ElementsChanged = true;
     DrawCardValues();
 }
 
@@ -220,20 +219,20 @@ void RowMouseTest()
 
 }  // namespace
 
-CardState& Card() { return card; }
+CardState& Card() { return Platform::CurrentSession().Get<CardState>(); }
 
-void ResetCardState() { card = CardState{}; }
+void ResetCardState() { Card() = CardState{}; }
 
 const std::string& CardLabel(int field) { return Text(CardLabels[static_cast<std::size_t>(field)]); }
 
 void LoadCard(int index)
 {
     const ElementRecord& record = Entry(index);
-    card.CardValues[1].Assign(record.Name.View());
-    card.CardValues[2].Assign(record.Symbol.View());
-    card.CardValues[3].Assign(std::to_string(record.AtomicNumber));
+    Card().CardValues[1].Assign(record.Name.View());
+    Card().CardValues[2].Assign(record.Symbol.View());
+    Card().CardValues[3].Assign(std::to_string(record.AtomicNumber));
     for (int i = 0; i < ElementTextFields; ++i) {
-        card.CardValues[static_cast<std::size_t>(4 + i)].Assign(TextField(record, i).View());
+        Card().CardValues[static_cast<std::size_t>(4 + i)].Assign(TextField(record, i).View());
     }
 }
 
@@ -309,7 +308,7 @@ void ElementCard()
     }
     // Closing: 1.-2. The save question after an edit.
     shell.PendingAction = 0;
-    if (card.ElementsChanged) {
+    if (Card().ElementsChanged) {
         AskYesNo(Text("Daten wurden geändert."), Text("Abspeichern?"), shell.YesNoAnswer);
         if (shell.YesNoAnswer) {
             SaveElements();
@@ -317,7 +316,7 @@ void ElementCard()
     }
     // 3.-4.
     ClearStatusLine();
-    card.ElementsChanged = false;
+    Card().ElementsChanged = false;
     shell.CloseRequest = false;
     RestoreScreenRect(210, 130);
     // 5. The element last shown becomes the current one. By design the highlight and the name
