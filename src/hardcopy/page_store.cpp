@@ -8,16 +8,15 @@
 
 #include "platform/drivers.h"
 #include "platform/ems.h"
+#include "platform/session.h"
 
 namespace {
-
-PageStore store;
 
 // Keeps a failed EMS call's status; the caller goes on regardless.
 void NoteEmsStatus(std::uint8_t status)
 {
     if (status != 0) {
-        store.PageStoreError = status;
+        ThePageStore().PageStoreError = status;
     }
 }
 
@@ -30,29 +29,29 @@ std::uint8_t* ByteAt(std::int64_t linear)
     }
     const std::int64_t block = linear / static_cast<std::int64_t>(PageBlockSize);
     const std::size_t offset = static_cast<std::size_t>(linear % static_cast<std::int64_t>(PageBlockSize));
-    if (block <= store.LastHeapBlock) {
+    if (block <= ThePageStore().LastHeapBlock) {
         // Mended: a table entry the opener left empty is skipped, not dereferenced.
-        if (block < static_cast<std::int64_t>(store.HeapBlocks.size()) && store.HeapBlocks[static_cast<std::size_t>(block)]) {
-            return store.HeapBlocks[static_cast<std::size_t>(block)]->data() + offset;
+        if (block < static_cast<std::int64_t>(ThePageStore().HeapBlocks.size()) && ThePageStore().HeapBlocks[static_cast<std::size_t>(block)]) {
+            return ThePageStore().HeapBlocks[static_cast<std::size_t>(block)]->data() + offset;
         }
         return nullptr;
     }
-    const std::int64_t logicalPage = block - (store.LastHeapBlock + 1);
-    if (logicalPage >= store.EmsPages || store.EmsFrame == nullptr) {
+    const std::int64_t logicalPage = block - (ThePageStore().LastHeapBlock + 1);
+    if (logicalPage >= ThePageStore().EmsPages || ThePageStore().EmsFrame == nullptr) {
         return nullptr;
     }
-    NoteEmsStatus(Ems::MapPage(store.EmsHandle, static_cast<std::uint16_t>(logicalPage), 0));
-    return store.EmsFrame + offset;
+    NoteEmsStatus(Ems::MapPage(ThePageStore().EmsHandle, static_cast<std::uint16_t>(logicalPage), 0));
+    return ThePageStore().EmsFrame + offset;
 }
 
 std::int64_t LinearAddress(int row, int index)
 {
-    return static_cast<std::int64_t>(row) * store.BytesPerRow + index;
+    return static_cast<std::int64_t>(row) * ThePageStore().BytesPerRow + index;
 }
 
 void Combine(std::uint8_t* byte, std::uint8_t mask)
 {
-    switch (store.WriteMode) {
+    switch (ThePageStore().WriteMode) {
     case WriteModes::Xor: *byte = static_cast<std::uint8_t>(*byte ^ mask); break;
     case WriteModes::Clear: *byte = static_cast<std::uint8_t>(*byte & ~mask); break;
     default: *byte = static_cast<std::uint8_t>(*byte | mask); break;
@@ -69,7 +68,7 @@ void CombineDot(int x, int r)
 // The row tests every dot passes: inside the band and, with clipping, inside the clip rows.
 bool RowInside(int absoluteRow)
 {
-    const PageWindow& window = store.Window;
+    const PageWindow& window = ThePageStore().Window;
     if (absoluteRow < window.BandTop || absoluteRow > window.BandBottom) {
         return false;
     }
@@ -78,25 +77,25 @@ bool RowInside(int absoluteRow)
 
 }  // namespace
 
-PageStore& ThePageStore() { return store; }
+PageStore& ThePageStore() { return Platform::CurrentSession().Get<PageStore>(); }
 
 void ResetPageStore()
 {
-    if (!store.RowBuffer.empty()) {
-        Drivers::ForgetBuffer(store.RowBuffer.data());
+    if (!ThePageStore().RowBuffer.empty()) {
+        Drivers::ForgetBuffer(ThePageStore().RowBuffer.data());
     }
-    store = PageStore{};
+    ThePageStore() = PageStore{};
 }
 
 void PageSetWindow(int bandTop, int bandBottom, int width, int height, int clipX1, int clipY1, int clipX2,
                    int clipY2, bool clipOn)
 {
-    store.Window = PageWindow{bandTop, bandBottom, width, height, clipX1, clipY1, clipX2, clipY2, clipOn};
+    ThePageStore().Window = PageWindow{bandTop, bandBottom, width, height, clipX1, clipY1, clipX2, clipY2, clipOn};
 }
 
 void PageSetPixel(int x, int r)
 {
-    const PageWindow& window = store.Window;
+    const PageWindow& window = ThePageStore().Window;
     if (!RowInside(r + window.BandTop) || x < 0 || x >= window.PageWidth) {
         return;
     }
@@ -108,7 +107,7 @@ void PageSetPixel(int x, int r)
 
 void PageSpan(int x1, int x2, int r)
 {
-    const PageWindow& window = store.Window;
+    const PageWindow& window = ThePageStore().Window;
     if (x1 > x2) {
         std::swap(x1, x2);
     }
@@ -142,53 +141,53 @@ void PageWriteByte(int row, int index, std::uint8_t value)
 void PageReadRow(int row)
 {
     // Mended: a buffer shorter than the row is filled only as far as it reaches.
-    const std::size_t count = std::min<std::size_t>(store.BytesPerRow, store.RowBuffer.size());
+    const std::size_t count = std::min<std::size_t>(ThePageStore().BytesPerRow, ThePageStore().RowBuffer.size());
     for (std::size_t index = 0; index < count; ++index) {
-        store.RowBuffer[index] = PageReadByte(row, static_cast<int>(index));
+        ThePageStore().RowBuffer[index] = PageReadByte(row, static_cast<int>(index));
     }
 }
 
 void PageClear()
 {
-    if (store.PageStoreState != 5) {
-        store.PageStoreError = PageStoreErrors::ClearNotOpen;
+    if (ThePageStore().PageStoreState != 5) {
+        ThePageStore().PageStoreError = PageStoreErrors::ClearNotOpen;
         return;
     }
-    for (const auto& block : store.HeapBlocks) {
+    for (const auto& block : ThePageStore().HeapBlocks) {
         if (block) {
             block->fill(0);
         }
     }
-    std::fill(store.RowBuffer.begin(), store.RowBuffer.end(), std::uint8_t{0});
-    for (std::uint16_t page = 0; page < store.EmsPages; ++page) {
-        NoteEmsStatus(Ems::MapPage(store.EmsHandle, page, 0));
-        if (store.EmsFrame != nullptr) {
-            std::memset(store.EmsFrame, 0, PageBlockSize);
+    std::fill(ThePageStore().RowBuffer.begin(), ThePageStore().RowBuffer.end(), std::uint8_t{0});
+    for (std::uint16_t page = 0; page < ThePageStore().EmsPages; ++page) {
+        NoteEmsStatus(Ems::MapPage(ThePageStore().EmsHandle, page, 0));
+        if (ThePageStore().EmsFrame != nullptr) {
+            std::memset(ThePageStore().EmsFrame, 0, PageBlockSize);
         }
     }
 }
 
 void PageRelease()
 {
-    if (store.PageStoreState == 0) {
-        store.PageStoreError = PageStoreErrors::ReleaseClosed;
+    if (ThePageStore().PageStoreState == 0) {
+        ThePageStore().PageStoreError = PageStoreErrors::ReleaseClosed;
         return;
     }
-    if (store.EmsPages > 0) {
-        NoteEmsStatus(Ems::Release(store.EmsHandle));
+    if (ThePageStore().EmsPages > 0) {
+        NoteEmsStatus(Ems::Release(ThePageStore().EmsHandle));
     }
-    if (store.PageStoreState == 2 || store.PageStoreState == 5) {
-        store.HeapBlocks.clear();
+    if (ThePageStore().PageStoreState == 2 || ThePageStore().PageStoreState == 5) {
+        ThePageStore().HeapBlocks.clear();
     }
-    if (!store.RowBuffer.empty()) {
-        Drivers::ForgetBuffer(store.RowBuffer.data());
+    if (!ThePageStore().RowBuffer.empty()) {
+        Drivers::ForgetBuffer(ThePageStore().RowBuffer.data());
     }
-    store.RowBuffer = {};
+    ThePageStore().RowBuffer = {};
     // The reset values. By design the status of a failed EMS release goes with them: the
     // store is closed either way and nobody is left to ask.
-    store.PageStoreState = 0;
-    store.LastHeapBlock = -1;
-    store.EmsPages = 0;
-    store.WriteMode = 0;
-    store.PageStoreError = PageStoreErrors::None;
+    ThePageStore().PageStoreState = 0;
+    ThePageStore().LastHeapBlock = -1;
+    ThePageStore().EmsPages = 0;
+    ThePageStore().WriteMode = 0;
+    ThePageStore().PageStoreError = PageStoreErrors::None;
 }
