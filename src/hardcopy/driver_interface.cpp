@@ -5,39 +5,38 @@
 #include <algorithm>
 
 #include "hardcopy/page_store.h"
+#include "platform/session.h"
 
 namespace {
-
-DriverInterface driverInterface;
 
 // A command goes out only while the vector kept from the driver's last open is non-zero.
 void IssueRaster()
 {
-    if (driverInterface.RasterVector != nullptr) {
-        Drivers::Intr(driverInterface.RasterInterrupt, driverInterface.Request);
+    if (TheDriverInterface().RasterVector != nullptr) {
+        Drivers::Intr(TheDriverInterface().RasterInterrupt, TheDriverInterface().Request);
     }
 }
 
 void IssueVector()
 {
-    if (driverInterface.VectorVector != nullptr) {
-        Drivers::Intr(driverInterface.VectorInterrupt, driverInterface.Request);
+    if (TheDriverInterface().VectorVector != nullptr) {
+        Drivers::Intr(TheDriverInterface().VectorInterrupt, TheDriverInterface().Request);
     }
 }
 
 }  // namespace
 
-DriverInterface& TheDriverInterface() { return driverInterface; }
+DriverInterface& TheDriverInterface() { return Platform::CurrentSession().Get<DriverInterface>(); }
 
-void ResetDriverInterface() { driverInterface = DriverInterface{}; }
+void ResetDriverInterface() { TheDriverInterface() = DriverInterface{}; }
 
 std::int16_t RasterOpenDriver(std::uint16_t p1, std::uint16_t p2, std::uint16_t p3)
 {
-    driverInterface.RasterVector = Drivers::GetIntVec(driverInterface.RasterInterrupt);
-    if (driverInterface.RasterVector == nullptr) {
+    TheDriverInterface().RasterVector = Drivers::GetIntVec(TheDriverInterface().RasterInterrupt);
+    if (TheDriverInterface().RasterVector == nullptr) {
         return NoDriver;
     }
-    DriverRequest& request = driverInterface.Request;
+    DriverRequest& request = TheDriverInterface().Request;
     request.AX = RasterCommand::Open;
     request.BX = p1;
     request.CX = p2;
@@ -63,7 +62,7 @@ void RasterSendRow(int row, std::uint16_t sequence)
     // 1. The row into the buffer. 2. Its length without trailing blank bytes.
     PageReadRow(row);
     PageStore& store = ThePageStore();
-    DriverRequest& request = driverInterface.Request;
+    DriverRequest& request = TheDriverInterface().Request;
     request.AX = RowLength();
     // 3. The buffer's far address and the sequence number. The driver takes the bytes during
     // the call; the next row overwrites them.
@@ -76,23 +75,23 @@ void RasterSendRow(int row, std::uint16_t sequence)
 
 void RasterEndPage()
 {
-    driverInterface.Request.AX = RasterCommand::EndPage;
+    TheDriverInterface().Request.AX = RasterCommand::EndPage;
     IssueRaster();
 }
 
 void RasterAbort()
 {
-    driverInterface.Request.AX = RasterCommand::Abort;
+    TheDriverInterface().Request.AX = RasterCommand::Abort;
     IssueRaster();
 }
 
 std::int16_t VectorOpenDriver(std::uint16_t p1, std::uint16_t, std::uint16_t)
 {
-    driverInterface.VectorVector = Drivers::GetIntVec(driverInterface.VectorInterrupt);
-    if (driverInterface.VectorVector == nullptr) {
+    TheDriverInterface().VectorVector = Drivers::GetIntVec(TheDriverInterface().VectorInterrupt);
+    if (TheDriverInterface().VectorVector == nullptr) {
         return NoDriver;
     }
-    DriverRequest& request = driverInterface.Request;
+    DriverRequest& request = TheDriverInterface().Request;
     request.AX = VectorCommand::Open;
     request.BX = p1;
     IssueVector();
@@ -107,13 +106,13 @@ std::int16_t VectorOpenDriver(std::uint16_t p1, std::uint16_t, std::uint16_t)
 
 void VectorClose()
 {
-    driverInterface.Request.AX = VectorCommand::Close;
+    TheDriverInterface().Request.AX = VectorCommand::Close;
     IssueVector();
 }
 
 void VectorMove(std::uint16_t x, std::uint16_t y)
 {
-    DriverRequest& request = driverInterface.Request;
+    DriverRequest& request = TheDriverInterface().Request;
     request.AX = VectorCommand::Move;
     request.BX = x;
     request.CX = y;
@@ -122,7 +121,7 @@ void VectorMove(std::uint16_t x, std::uint16_t y)
 
 void VectorDraw(std::uint16_t x, std::uint16_t y)
 {
-    DriverRequest& request = driverInterface.Request;
+    DriverRequest& request = TheDriverInterface().Request;
     request.AX = VectorCommand::Draw;
     request.BX = x;
     request.CX = y;
@@ -131,7 +130,7 @@ void VectorDraw(std::uint16_t x, std::uint16_t y)
 
 void VectorSelectPen(std::uint16_t pen)
 {
-    DriverRequest& request = driverInterface.Request;
+    DriverRequest& request = TheDriverInterface().Request;
     request.AX = VectorCommand::SelectPen;
     request.BX = pen;
     IssueVector();
