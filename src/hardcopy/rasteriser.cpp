@@ -9,17 +9,14 @@
 #include "hardcopy/driver_interface.h"
 #include "hardcopy/page_store.h"
 #include "platform/exit_chain.h"
+#include "platform/session.h"
 
 namespace {
-
-HardcopyState state;
 
 struct ExitHook {
     Platform::ExitHandler previous = nullptr;
     bool installed = false;
 };
-
-ExitHook exitHook;
 
 void NoProgress(int) {}
 
@@ -46,14 +43,20 @@ constexpr HardcopyOpsTable RasterOps{
     RasterOpenDriver,
 };
 
-// The vector back-end from the start, so that the table never holds an empty operation.
-HardcopyOpsTable ops = VectorOps;
+struct RasteriserState {
+    HardcopyState hardcopy;
+    ExitHook exitHook;
+    // The vector back-end from the start, so that the table never holds an empty operation.
+    HardcopyOpsTable ops = VectorOps;
+};
+
+RasteriserState& State() { return Platform::CurrentSession().Get<RasteriserState>(); }
 
 }  // namespace
 
-HardcopyOpsTable& HardcopyOps() { return ops; }
+HardcopyOpsTable& HardcopyOps() { return State().ops; }
 
-HardcopyState& Hardcopy() { return state; }
+HardcopyState& Hardcopy() { return State().hardcopy; }
 
 long Nearest(double v)
 {
@@ -66,48 +69,48 @@ long Nearest(double v)
 void HardcopyInit()
 {
     ResetPageStore();
-    state = HardcopyState{};
-    state.HardcopyProgress = NoProgress;
+    Hardcopy() = HardcopyState{};
+    Hardcopy().HardcopyProgress = NoProgress;
     HardcopySelectBackend(true);
     // Mended: a second start must not hook the exit in again, or the hook would put itself
     // back as its own predecessor and the exit chain would never end.
     if (Platform::CurrentExitHandler() != HardcopyExit) {
-        exitHook.previous = Platform::SetExitHandler(HardcopyExit);
-        exitHook.installed = true;
+        State().exitHook.previous = Platform::SetExitHandler(HardcopyExit);
+        State().exitHook.installed = true;
     }
 }
 
 void HardcopyExit()
 {
-    if (exitHook.installed) {
-        Platform::SetExitHandler(exitHook.previous);
-        exitHook = ExitHook{};
+    if (State().exitHook.installed) {
+        Platform::SetExitHandler(State().exitHook.previous);
+        State().exitHook = ExitHook{};
     }
     PageRelease();
 }
 
 void HardcopySelectBackend(bool vector)
 {
-    state.VectorSelected = vector;
-    ops = vector ? VectorOps : RasterOps;
+    Hardcopy().VectorSelected = vector;
+    State().ops = vector ? VectorOps : RasterOps;
 }
 
 void HardcopySetColour(std::uint16_t colour)
 {
-    state.Colour = colour;
-    if (state.VectorSelected) {
+    Hardcopy().Colour = colour;
+    if (Hardcopy().VectorSelected) {
         VectorSelectPen(colour);
     }
 }
 
-bool HardcopyDone() { return state.VectorSelected || state.Band > state.BandCount; }
+bool HardcopyDone() { return Hardcopy().VectorSelected || Hardcopy().Band > Hardcopy().BandCount; }
 
 void ResetHardcopy()
 {
-    exitHook = ExitHook{};
+    State().exitHook = ExitHook{};
     ResetPageStore();
     ResetDriverInterface();
-    state = HardcopyState{};
-    state.HardcopyProgress = NoProgress;
+    Hardcopy() = HardcopyState{};
+    Hardcopy().HardcopyProgress = NoProgress;
     HardcopySelectBackend(true);
 }
