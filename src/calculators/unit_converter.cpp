@@ -11,6 +11,7 @@
 #include "calculators/unit_tables.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
+#include "platform/session.h"
 #include "ui/dialog.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
@@ -76,8 +77,6 @@ constexpr int FieldCapacity = 15;
 constexpr int ValueRightX = 530;
 
 constexpr int RowY(int i) { return 215 + 10 * i; }
-
-UnitConverterState state;
 
 struct Point {
     int x, y;
@@ -204,8 +203,8 @@ void MenuPass(int& pendingChoice, bool& redraw)
             const int n = LoadUnitCategory(k);
             ConvertUnits(n, menu.MenuTexts[static_cast<std::size_t>(k)]);
             // 4.3 Again in the same category at once, or back to the menu.
-            if (state.RepeatRequest) {
-                state.RepeatRequest = false;
+            if (UnitConverter().RepeatRequest) {
+                UnitConverter().RepeatRequest = false;
                 pendingChoice = k;
             } else {
                 pendingChoice = NoChoice;
@@ -251,10 +250,10 @@ void Act(ButtonAction action, int n, bool converted)
         }
         break;
     case ButtonAction::Repeat:
-        state.ConversionDone = true;
-        state.RepeatRequest = true;
+        UnitConverter().ConversionDone = true;
+        UnitConverter().RepeatRequest = true;
         break;
-    case ButtonAction::Menu: state.ConversionDone = true; break;
+    case ButtonAction::Menu: UnitConverter().ConversionDone = true; break;
     case ButtonAction::Close: Shell().CloseRequest = true; break;
     }
 }
@@ -264,7 +263,7 @@ void ResultLoop(int n, bool converted)
 {
     auto& shell = Shell();
     // By design: this loop neither restarts the idle timer nor lets the screen blank.
-    while (!state.ConversionDone && !shell.CloseRequest) {
+    while (!UnitConverter().ConversionDone && !shell.CloseRequest) {
         std::uint8_t key = 0;
         if (Crt::KeyPressed()) {
             const KeyRead read = ReadWaitingKey();
@@ -284,9 +283,9 @@ void ResultLoop(int n, bool converted)
 
 }  // namespace
 
-UnitConverterState& UnitConverter() { return state; }
+UnitConverterState& UnitConverter() { return Platform::CurrentSession().Get<UnitConverterState>(); }
 
-void ResetUnitConverterState() { state = UnitConverterState{}; }
+void ResetUnitConverterState() { UnitConverter() = UnitConverterState{}; }
 
 void HighlightCategory()
 {
@@ -335,7 +334,7 @@ void ConvertUnits(int n, const std::string& title)
     }
     // 8.-9.
     ResultLoop(n, j != 0);
-    state.ConversionDone = false;
+    UnitConverter().ConversionDone = false;
 }
 
 void UnitConverterDialog()
@@ -348,7 +347,7 @@ void UnitConverterDialog()
     }
     menu.MenuCursor = 1;
     menu.MenuCursorShown = 1;
-    state.RepeatRequest = false;
+    UnitConverter().RepeatRequest = false;
     int pendingChoice = NoChoice;
     bool redraw = true;
     // 2. The dialog area into a buffer of the dialog's own.
