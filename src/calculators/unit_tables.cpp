@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/session.h"
 #include "ui/messages.h"
 #include "ui/number_text.h"
 #include "ui/status_line.h"
@@ -125,8 +126,6 @@ constexpr bool TablesAgree()
 }
 static_assert(TablesAgree());
 
-CalculatorTables tables;
-
 // The first row of category k in the unit table.
 std::size_t FirstUnitRow(int k)
 {
@@ -139,9 +138,9 @@ std::size_t FirstUnitRow(int k)
 
 }  // namespace
 
-CalculatorTables& Calculators() { return tables; }
+CalculatorTables& Calculators() { return Platform::CurrentSession().Get<CalculatorTables>(); }
 
-void ResetCalculatorTables() { tables = CalculatorTables{}; }
+void ResetCalculatorTables() { Calculators() = CalculatorTables{}; }
 
 const std::string& UnitCategoryName(int k) { return Text(UnitCategories[static_cast<std::size_t>(k - 1)].name); }
 
@@ -151,9 +150,9 @@ int LoadUnitCategory(int k)
     const std::size_t first = FirstUnitRow(k);
     for (int i = 1; i <= category.unitCount; ++i) {
         const Unit& unit = Units[first + static_cast<std::size_t>(i - 1)];
-        tables.FieldLabels[static_cast<std::size_t>(i)].Assign(Text(unit.name));
+        Calculators().FieldLabels[static_cast<std::size_t>(i)].Assign(Text(unit.name));
         if (category.conversion == Conversion::Factors) {
-            tables.UnitFactors[static_cast<std::size_t>(i)] = Real6(unit.factor);
+            Calculators().UnitFactors[static_cast<std::size_t>(i)] = Real6(unit.factor);
         }
     }
     return category.unitCount;
@@ -161,8 +160,8 @@ int LoadUnitCategory(int k)
 
 void ConvertByFactors(int j, int n)
 {
-    auto& values = tables.FieldValues;
-    const auto& factors = tables.UnitFactors;
+    auto& values = Calculators().FieldValues;
+    const auto& factors = Calculators().UnitFactors;
     // 1. Into BaseUnits.
     const Real6 base = values[static_cast<std::size_t>(j)] * factors[static_cast<std::size_t>(j)];
     // 2. Out into every unit, the typed one included.
@@ -173,10 +172,10 @@ void ConvertByFactors(int j, int n)
 
 void ConvertTemperature(int j)
 {
-    Real6& kelvin = tables.FieldValues[1];
-    Real6& fahrenheit = tables.FieldValues[2];
-    Real6& celsius = tables.FieldValues[3];
-    Real6& reaumur = tables.FieldValues[4];
+    Real6& kelvin = Calculators().FieldValues[1];
+    Real6& fahrenheit = Calculators().FieldValues[2];
+    Real6& celsius = Calculators().FieldValues[3];
+    Real6& reaumur = Calculators().FieldValues[4];
     // Celsius first (unless it was typed); the others follow from it.
     switch (j) {
     case 1:
@@ -220,7 +219,7 @@ std::vector<std::string> ConversionLines(int n)
 {
     std::vector<std::string> lines;
     for (std::size_t i = 1; i <= static_cast<std::size_t>(n); ++i) {
-        lines.push_back(tables.FieldLabels[i].Str() + " " + ResultText(tables.FieldValues[i]));
+        lines.push_back(Calculators().FieldLabels[i].Str() + " " + ResultText(Calculators().FieldValues[i]));
     }
     return lines;
 }
