@@ -6,6 +6,7 @@
 
 #include "compounds/compound_list.h"
 #include "platform/graph.h"
+#include "platform/session.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/number_text.h"
@@ -19,8 +20,6 @@ constexpr std::array<unsigned char, 4> PartSeparators = {0xFA, 0xF9, '*', '.'};
 
 constexpr std::string_view ResultLabel = "Molekülmasse [g/mol]: ";
 constexpr std::string_view FailureMessage = "Molekülmasse der Verbindung konnte nicht errechnet werden!";
-
-MassLinesTable massLines;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -265,7 +264,15 @@ bool IsCoefficientDigit(std::string_view formula, std::size_t i)
     return start == 0 || IsSeparator(formula[start - 1]);
 }
 
-MassLinesTable& MassLines() { return massLines; }
+namespace {
+
+struct MolarMassState {
+    MassLinesTable massLines{};
+};
+
+}  // namespace
+
+MassLinesTable& MassLines() { return Platform::CurrentSession().Get<MolarMassState>().massLines; }
 
 void MolarMass(std::uint16_t index)
 {
@@ -291,16 +298,16 @@ void MolarMass(std::uint16_t index)
         return;
     }
     // 5.-7. The breakdown, then the result.
-    ComposeMassLines(result, table, massLines);
+    ComposeMassLines(result, table, MassLines());
     for (int a = 1; a <= result.TermCount; ++a) {
-        DrawText(Graph::Black, 180, 185 + 10 * a, massLines[static_cast<std::size_t>(a - 1)].View());
+        DrawText(Graph::Black, 180, 185 + 10 * a, MassLines()[static_cast<std::size_t>(a - 1)].View());
     }
-    DrawText(Graph::Black, 180, 300, massLines[MassLineCount - 1].View());
+    DrawText(Graph::Black, 180, 300, MassLines()[MassLineCount - 1].View());
 }
 
 void ResetMassLines()
 {
-    for (auto& line : massLines) {
+    for (auto& line : MassLines()) {
         line = LenString<50>{};
     }
 }
