@@ -13,6 +13,7 @@
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "platform/session.h"
 #include "ui/dialog.h"
 #include "ui/input.h"
 #include "ui/messages.h"
@@ -44,8 +45,6 @@ constexpr std::array<DialogButton, 8> Buttons = {{
 }};
 
 constexpr Rect Area = {165, 120, 585, 360};
-
-CompoundDialogState dialog;
 
 // 1. The key of this pass, if one is waiting.
 void ReadDialogKey()
@@ -90,9 +89,9 @@ void DrawLabels()
 
 }  // namespace
 
-CompoundDialogState& CompoundDialogData() { return dialog; }
+CompoundDialogState& CompoundDialogData() { return Platform::CurrentSession().Get<CompoundDialogState>(); }
 
-void ResetCompoundDialog() { dialog = CompoundDialogState{}; }
+void ResetCompoundDialog() { CompoundDialogData() = CompoundDialogState{}; }
 
 std::string FreeMemoryFigure(std::uint64_t bytes)
 {
@@ -112,7 +111,7 @@ std::string FreeMemoryFigure(std::uint64_t bytes)
 void ShowCompound()
 {
     // 1. The record, empty outside the list.
-    GetCompound(dialog.CurrentCompound, dialog.CompoundBuffer);
+    GetCompound(CompoundDialogData().CurrentCompound, CompoundDialogData().CompoundBuffer);
     // 2.
     HideMouse();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
@@ -120,29 +119,29 @@ void ShowCompound()
     Graph::Bar(240, 150, 560, 175);
     ShowMouse();
     // 3.
-    DrawText(Graph::Black, 240, 135, std::to_string(dialog.CompoundBuffer.CompoundNumber));
+    DrawText(Graph::Black, 240, 135, std::to_string(CompoundDialogData().CompoundBuffer.CompoundNumber));
     // 4. The free memory, drawn again only when it changed.
     const std::string figure = FreeMemoryFigure(Dos::FreeMemory());
-    if (figure != dialog.ShownFreeMemory) {
+    if (figure != CompoundDialogData().ShownFreeMemory) {
         HideMouse();
         Graph::Bar(462, 135, 570, 145);
         ShowMouse();
         DrawText(Graph::Black, 462, 135, Text("Bytes: ") + figure);
-        dialog.ShownFreeMemory = figure;
+        CompoundDialogData().ShownFreeMemory = figure;
     }
     // 5. The formula with its counts lowered like subscripts.
     // Mended: the leading number of a hydrate's part (the 5 of CuSO4·5H2O) multiplies the part
     // and stands on the line, as a chemist writes it; only counts are lowered.
-    const std::string_view formula = dialog.CompoundBuffer.Formula.View();
+    const std::string_view formula = CompoundDialogData().CompoundBuffer.Formula.View();
     for (std::size_t i = 0; i < formula.size(); ++i) {
         const bool count = formula[i] >= '0' && formula[i] <= '9' && !IsCoefficientDigit(formula, i);
         DrawText(Graph::Black, 240 + 8 * static_cast<int>(i), count ? 153 : 150, formula.substr(i, 1));
     }
     // 6.
-    DrawText(Graph::Black, 240, 165, dialog.CompoundBuffer.CompoundName.View());
+    DrawText(Graph::Black, 240, 165, CompoundDialogData().CompoundBuffer.CompoundName.View());
     // 7.
     Shell().RedrawRequest = false;
-    MolarMass(dialog.CurrentCompound);
+    MolarMass(CompoundDialogData().CurrentCompound);
     ResetIdleTimer();
 }
 
@@ -150,17 +149,17 @@ void CompoundDialog()
 {
     auto& shell = Shell();
     // 1.
-    dialog = CompoundDialogState{};
-    dialog.ShownFreeMemory.clear();
-    dialog.CurrentCompound = 1;
+    CompoundDialogData() = CompoundDialogState{};
+    CompoundDialogData().ShownFreeMemory.clear();
+    CompoundDialogData().CurrentCompound = 1;
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     // 2. Without its file the dialog does not open.
     if (!LoadCompounds(CompoundFileName)) {
         return;
     }
     // 3.
-    dialog.CompoundsChanged = false;
-    dialog.HitPending = false;
+    CompoundDialogData().CompoundsChanged = false;
+    CompoundDialogData().HitPending = false;
     shell.RedrawRequest = true;
     // 4. The area under the dialog, in a block of its own.
     const std::uint32_t size = Graph::ImageSize(Area.x1, Area.y1, Area.x2, Area.y2);
