@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/dos.h"
+#include "platform/session.h"
 #include "ui/status_line.h"
 
 static_assert(std::endian::native == std::endian::little, "records are kept in the file's byte order");
@@ -23,25 +24,25 @@ struct CompoundListState {
     std::array<std::unique_ptr<CompoundRecord>, MaxCompounds + 1> references;
 };
 
-CompoundListState list;
+CompoundListState& State() { return Platform::CurrentSession().Get<CompoundListState>(); }
 
-bool InList(std::uint16_t index) { return index >= 1 && index <= list.count; }
+bool InList(std::uint16_t index) { return index >= 1 && index <= State().count; }
 
 }  // namespace
 
-std::uint16_t CompoundCount() { return list.count; }
+std::uint16_t CompoundCount() { return State().count; }
 
 bool AddCompound(const CompoundRecord& record)
 {
-    if (list.count >= MaxCompounds) {
+    if (State().count >= MaxCompounds) {
         return false;
     }
     std::unique_ptr<CompoundRecord> copy(new (std::nothrow) CompoundRecord(record));
     if (!copy) {
         return false;
     }
-    ++list.count;
-    list.references[list.count] = std::move(copy);
+    ++State().count;
+    State().references[State().count] = std::move(copy);
     return true;
 }
 
@@ -51,7 +52,7 @@ bool GetCompound(std::uint16_t index, CompoundRecord& record)
         record = CompoundRecord{};
         return false;
     }
-    record = *list.references[index];
+    record = *State().references[index];
     return true;
 }
 
@@ -60,7 +61,7 @@ bool PutCompound(std::uint16_t index, const CompoundRecord& record)
     if (!InList(index)) {
         return false;
     }
-    *list.references[index] = record;
+    *State().references[index] = record;
     return true;
 }
 
@@ -70,18 +71,18 @@ bool DeleteCompound(std::uint16_t index)
         return false;
     }
     // Only references move; the records stay where they were allocated.
-    list.references[index].reset();
-    for (std::uint16_t i = index; i < list.count; ++i) {
-        list.references[i] = std::move(list.references[i + 1]);
+    State().references[index].reset();
+    for (std::uint16_t i = index; i < State().count; ++i) {
+        State().references[i] = std::move(State().references[i + 1]);
     }
-    --list.count;
+    --State().count;
     return true;
 }
 
 void ClearCompounds()
 {
-    while (list.count > 0) {
-        DeleteCompound(list.count);
+    while (State().count > 0) {
+        DeleteCompound(State().count);
     }
 }
 
@@ -124,16 +125,16 @@ bool SaveCompounds()
     // on the disk, so a failed save keeps the old file instead of leaving it cut short.
     // 1.-3. The records gathered in order and handed over as one block, which spares the disk
     // a write for every record; without memory for the block they go one by one.
-    const std::size_t size = std::size_t{list.count} * sizeof(CompoundRecord);
-    std::unique_ptr<CompoundRecord[]> block(list.count > 0 ? new (std::nothrow) CompoundRecord[list.count] : nullptr);
+    const std::size_t size = std::size_t{State().count} * sizeof(CompoundRecord);
+    std::unique_ptr<CompoundRecord[]> block(State().count > 0 ? new (std::nothrow) CompoundRecord[State().count] : nullptr);
     if (block) {
-        for (std::uint16_t i = 1; i <= list.count; ++i) {
+        for (std::uint16_t i = 1; i <= State().count; ++i) {
             GetCompound(i, block[i - 1]);
         }
         Dos::SaveRecords(CompoundFileName, 1, size, [&](std::size_t) -> const void* { return block.get(); });
     } else {
-        Dos::SaveRecords(CompoundFileName, list.count, sizeof(CompoundRecord),
-                         [](std::size_t i) -> const void* { return list.references[i + 1].get(); });
+        Dos::SaveRecords(CompoundFileName, State().count, sizeof(CompoundRecord),
+                         [](std::size_t i) -> const void* { return State().references[i + 1].get(); });
     }
     // 4. The code of the first failing step, shown once.
     CheckIoResult();
