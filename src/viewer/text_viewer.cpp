@@ -11,6 +11,7 @@
 #include "platform/crt.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
+#include "platform/session.h"
 #include "ui/input.h"
 
 namespace Viewer {
@@ -46,17 +47,21 @@ constexpr std::uint16_t TypingCursorShape = 0x0D0E;
 // first 2,147,483,000 lines.
 constexpr std::int32_t MaxLineCount = INT32_MAX - 647;
 
-ViewerState viewer;
-Dos::File viewFile;
+struct TextViewerState {
+    ViewerState viewer;
+    Dos::File viewFile;  // the open lexicon or manual
+};
+
+TextViewerState& State() { return Platform::CurrentSession().Get<TextViewerState>(); }
 
 bool InBlock(std::int32_t line)
 {
-    return viewer.BlockFirst >= 1 && line >= viewer.BlockFirst && line < viewer.BlockFirst + viewer.BlockLines;
+    return TheViewer().BlockFirst >= 1 && line >= TheViewer().BlockFirst && line < TheViewer().BlockFirst + TheViewer().BlockLines;
 }
 
 const char* LineText(std::int32_t blockIndex)
 {
-    return viewer.lineBlock->data() + static_cast<std::size_t>(blockIndex - 1) * ViewLineBytes;
+    return TheViewer().lineBlock->data() + static_cast<std::size_t>(blockIndex - 1) * ViewLineBytes;
 }
 
 std::string RightAligned(std::int32_t number, std::size_t width)
@@ -122,9 +127,9 @@ std::int32_t SearchBlock(std::int32_t line, std::string_view term)
     if (term.size() > ViewLineChars) {
         return 0;
     }
-    const char* block = viewer.lineBlock->data();
-    const std::size_t first = static_cast<std::size_t>(line - viewer.BlockFirst) * ViewLineBytes;
-    const std::size_t end = static_cast<std::size_t>(viewer.BlockLines) * ViewLineBytes;
+    const char* block = TheViewer().lineBlock->data();
+    const std::size_t first = static_cast<std::size_t>(line - TheViewer().BlockFirst) * ViewLineBytes;
+    const std::size_t end = static_cast<std::size_t>(TheViewer().BlockLines) * ViewLineBytes;
     const std::size_t pivot = RarestByte(term);
     const char pivotByte = term[pivot];
     // A candidate byte at p starts the term at p - pivot, so the scan begins `pivot` bytes in
@@ -140,7 +145,7 @@ std::int32_t SearchBlock(std::int32_t line, std::string_view term)
         const std::size_t start = at - pivot;
         if (start % ViewLineBytes + term.size() <= ViewLineChars &&
             std::memcmp(block + start, term.data(), term.size()) == 0) {
-            return viewer.BlockFirst + static_cast<std::int32_t>(start / ViewLineBytes);
+            return TheViewer().BlockFirst + static_cast<std::int32_t>(start / ViewLineBytes);
         }
         position = at + 1;
     }
@@ -151,8 +156,8 @@ std::int32_t SearchBlock(std::int32_t line, std::string_view term)
 // whole.
 void ForgetScreen()
 {
-    viewer.TopLine = -1;
-    viewer.statusShown = false;
+    TheViewer().TopLine = -1;
+    TheViewer().statusShown = false;
 }
 
 // "s": a new term typed over the status row, then a search from line 2.
@@ -162,108 +167,108 @@ void EnterTerm()
     // letter was typed; the cursor now shows where the term goes while it is typed.
     const std::uint16_t hiddenShape = Bios::ReadCursorShape();
     Bios::SetCursorShape(TypingCursorShape);
-    viewer.ViewTerm = Crt::ReadLn(TermCapacity);
+    TheViewer().ViewTerm = Crt::ReadLn(TermCapacity);
     Bios::SetCursorShape(hiddenShape);
     // Mended: the entry's line end at the bottom row scrolls the screen, and a long entry wraps
     // over it; the page and the status row are drawn again before the search.
-    const std::int32_t top = viewer.TopLine;
+    const std::int32_t top = TheViewer().TopLine;
     ForgetScreen();
     ShowViewPage(top);
     // By design: the search starts after line 1, so a term found only there is not found.
-    FindTerm(1, viewer.ViewTerm);
-    ShowViewPage(viewer.HitLine);
+    FindTerm(1, TheViewer().ViewTerm);
+    ShowViewPage(TheViewer().HitLine);
 }
 
 void ExtendedKey(std::uint8_t scanCode)
 {
     switch (scanCode) {
     case Crt::Key::Home: ShowViewPage(1); break;
-    case Crt::Key::Up: ShowViewPage(viewer.TopLine - 1); break;
-    case Crt::Key::PgUp: ShowViewPage(viewer.TopLine - PageStep); break;
+    case Crt::Key::Up: ShowViewPage(TheViewer().TopLine - 1); break;
+    case Crt::Key::PgUp: ShowViewPage(TheViewer().TopLine - PageStep); break;
     case Crt::Key::End: ShowViewPage(MaxTop()); break;
-    case Crt::Key::Down: ShowViewPage(viewer.TopLine + 1); break;
-    case Crt::Key::PgDn: ShowViewPage(viewer.TopLine + PageStep); break;
+    case Crt::Key::Down: ShowViewPage(TheViewer().TopLine + 1); break;
+    case Crt::Key::PgDn: ShowViewPage(TheViewer().TopLine + PageStep); break;
     default: break;
     }
 }
 
 }  // namespace
 
-ViewerState& TheViewer() { return viewer; }
+ViewerState& TheViewer() { return State().viewer; }
 
 void ResetViewer()
 {
-    if (viewFile.IsOpen()) {
-        viewFile.Close();
+    if (State().viewFile.IsOpen()) {
+        State().viewFile.Close();
         Dos::IoResult();
     }
-    viewer = ViewerState{};
+    TheViewer() = ViewerState{};
 }
 
 bool OpenViewFile(std::string_view fileName)
 {
     // 1. Read-only, as a file of 82-byte records; a directory or a FIFO is refused here too.
-    viewFile.Assign(fileName);
-    viewFile.Reset(ViewLineBytes, Dos::FileMode::ReadOnly);
+    State().viewFile.Assign(fileName);
+    State().viewFile.Reset(ViewLineBytes, Dos::FileMode::ReadOnly);
     if (Dos::IoResult() != 0) {
         return false;
     }
     // 2. Room for the block.
     if (Dos::FreeMemory() <= LineBlockBytes) {
-        viewFile.Close();
+        State().viewFile.Close();
         Dos::IoResult();
         return false;
     }
-    viewer.lineBlock.reset(new (std::nothrow) LineBlock);
-    if (!viewer.lineBlock) {
-        viewFile.Close();
+    TheViewer().lineBlock.reset(new (std::nothrow) LineBlock);
+    if (!TheViewer().lineBlock) {
+        State().viewFile.Close();
         Dos::IoResult();
         return false;
     }
     // 3. A shorter tail is not a line.
-    viewer.LineCount = static_cast<std::int32_t>(std::min<std::int64_t>(viewFile.FileSize(), MaxLineCount));
-    viewer.BlockLines = 0;
-    viewer.BlockFirst = 0;
-    viewer.blockIndex = 1;
-    viewer.filePosition = 1;
+    TheViewer().LineCount = static_cast<std::int32_t>(std::min<std::int64_t>(State().viewFile.FileSize(), MaxLineCount));
+    TheViewer().BlockLines = 0;
+    TheViewer().BlockFirst = 0;
+    TheViewer().blockIndex = 1;
+    TheViewer().filePosition = 1;
     ForgetScreen();
     return true;
 }
 
 void CloseViewFile()
 {
-    if (viewFile.IsOpen()) {
-        viewFile.Close();
+    if (State().viewFile.IsOpen()) {
+        State().viewFile.Close();
     }
     Dos::IoResult();
-    viewer.lineBlock.reset();
-    viewer.BlockFirst = 0;
-    viewer.BlockLines = 0;
+    TheViewer().lineBlock.reset();
+    TheViewer().BlockFirst = 0;
+    TheViewer().BlockLines = 0;
 }
 
 bool LoadLineBlock(std::int32_t first)
 {
-    if (first < 1 || first > viewer.LineCount || !viewer.lineBlock) {
+    if (first < 1 || first > TheViewer().LineCount || !TheViewer().lineBlock) {
         return false;
     }
-    viewer.blockIndex = 1;
-    viewer.BlockFirst = first;
-    viewer.BlockLines = std::min(BlockCapacity, viewer.LineCount - first + 1);
+    TheViewer().blockIndex = 1;
+    TheViewer().BlockFirst = first;
+    TheViewer().BlockLines = std::min(BlockCapacity, TheViewer().LineCount - first + 1);
     // A search reads block after block: the file is positioned at the next one already.
-    if (viewer.filePosition != first) {
-        viewFile.Seek(first - 1);
+    if (TheViewer().filePosition != first) {
+        State().viewFile.Seek(first - 1);
     }
-    const std::size_t wanted = static_cast<std::size_t>(viewer.BlockLines);
-    std::size_t read = viewFile.BlockRead(viewer.lineBlock->data(), wanted);
-    viewer.filePosition = first + static_cast<std::int32_t>(read);
+    const std::size_t wanted = static_cast<std::size_t>(TheViewer().BlockLines);
+    std::size_t read = State().viewFile.BlockRead(TheViewer().lineBlock->data(), wanted);
+    TheViewer().filePosition = first + static_cast<std::int32_t>(read);
     // A read error, or a file cut short since it was opened: the lines not read show as blank
     // lines, and the code is taken so the next block is read afresh.
     if (Dos::IoResult() != 0) {
         read = 0;
-        viewer.filePosition = -1;
+        TheViewer().filePosition = -1;
     }
     for (std::size_t index = read; index < wanted; ++index) {
-        char* line = viewer.lineBlock->data() + index * ViewLineBytes;
+        char* line = TheViewer().lineBlock->data() + index * ViewLineBytes;
         std::memset(line, ' ', ViewLineChars);
         line[ViewLineChars] = '\r';
         line[ViewLineChars + 1] = '\n';
@@ -275,13 +280,13 @@ std::int32_t MaxTop()
 {
     // Mended: the page from MaxTop ends with the last line of the file, so the last line can be
     // read (24 rows from LineCount - 23 on).
-    return viewer.LineCount - (PageRows - 1);
+    return TheViewer().LineCount - (PageRows - 1);
 }
 
 void DrawViewStatus(std::int32_t top)
 {
     // 1. Nothing to do when the row names this line already.
-    if (viewer.statusShown && viewer.statusTop == top) {
+    if (TheViewer().statusShown && TheViewer().statusTop == top) {
         return;
     }
     // 2. The key help from column 2 and "MaxTop:top" from column 69. Numbers wider than five
@@ -298,8 +303,8 @@ void DrawViewStatus(std::int32_t top)
     Crt::Write(row);
     Crt::TextColor(LightGrey);
     Crt::TextBackground(Blue);
-    viewer.statusShown = true;
-    viewer.statusTop = top;
+    TheViewer().statusShown = true;
+    TheViewer().statusTop = top;
 }
 
 void ShowViewPage(std::int32_t top)
@@ -307,15 +312,15 @@ void ShowViewPage(std::int32_t top)
     // 1. Within 1..MaxTop; a file shorter than a page starts at line 1.
     top = std::max(std::min(top, MaxTop()), 1);
     // 2. The page is on screen already.
-    if (top == viewer.TopLine) {
+    if (top == TheViewer().TopLine) {
         return;
     }
     // 3. Status row.
-    viewer.TopLine = top;
+    TheViewer().TopLine = top;
     DrawViewStatus(top);
     // 4. Paging within the block reads nothing.
     if (InBlock(top)) {
-        viewer.blockIndex = top - viewer.BlockFirst + 1;
+        TheViewer().blockIndex = top - TheViewer().BlockFirst + 1;
     } else {
         LoadLineBlock(top);
     }
@@ -324,12 +329,12 @@ void ShowViewPage(std::int32_t top)
     Crt::GotoXY(1, 1);
     std::int32_t line = top;
     int row = 1;
-    for (; row <= PageRows && line <= viewer.LineCount && viewer.lineBlock; ++row, ++line) {
-        if (viewer.blockIndex > viewer.BlockLines) {
+    for (; row <= PageRows && line <= TheViewer().LineCount && TheViewer().lineBlock; ++row, ++line) {
+        if (TheViewer().blockIndex > TheViewer().BlockLines) {
             LoadLineBlock(line);  // the line after the block: BlockFirst + 500
         }
-        WriteLineText(LineText(viewer.blockIndex));
-        ++viewer.blockIndex;
+        WriteLineText(LineText(TheViewer().blockIndex));
+        ++TheViewer().blockIndex;
     }
     // 6. Blank rows below the end of the file.
     for (; row <= PageRows; ++row) {
@@ -341,23 +346,23 @@ void FindTerm(std::int32_t start, std::string_view term)
 {
     // 1.
     bool found = false;
-    viewer.HitLine = std::max(start, 0);
+    TheViewer().HitLine = std::max(start, 0);
     // 2. Block by block from the line after `start`; a block is read only when the next line
     //    to examine is not in it.
-    std::int32_t line = viewer.HitLine + 1;
-    while (!found && line <= viewer.LineCount) {
+    std::int32_t line = TheViewer().HitLine + 1;
+    while (!found && line <= TheViewer().LineCount) {
         if (!InBlock(line) && !LoadLineBlock(line)) {
             break;
         }
         const std::int32_t hit = SearchBlock(line, term);
         if (hit != 0) {
-            viewer.HitLine = hit;
-            viewer.blockIndex = hit - viewer.BlockFirst + 1;
+            TheViewer().HitLine = hit;
+            TheViewer().blockIndex = hit - TheViewer().BlockFirst + 1;
             found = true;
-            viewer.TermFound = true;
+            TheViewer().TermFound = true;
         } else {
-            line = viewer.BlockFirst + viewer.BlockLines;
-            viewer.blockIndex = viewer.BlockLines + 1;
+            line = TheViewer().BlockFirst + TheViewer().BlockLines;
+            TheViewer().blockIndex = TheViewer().BlockLines + 1;
         }
     }
     // 3. Without a match: the notice at the cursor for a second, then line 1.
@@ -366,7 +371,7 @@ void FindTerm(std::int32_t start, std::string_view term)
         Crt::TextBackground(Red);
         Crt::Write(TermNotFound);
         WaitMs(NoticeMillis);
-        viewer.HitLine = 1;
+        TheViewer().HitLine = 1;
         // Mended: the notice is written over the page or the status row; after its second the
         // next ShowViewPage draws both whole again, also when the page stays at line 1.
         ForgetScreen();
@@ -382,9 +387,9 @@ void ViewerKeys()
         case 'w':
             // Before any hit "w" does nothing; after one, the search goes on after the line of
             // the last hit (from line 2 after a search without a match).
-            if (viewer.TermFound) {
-                FindTerm(viewer.HitLine, viewer.ViewTerm);
-                ShowViewPage(viewer.HitLine);
+            if (TheViewer().TermFound) {
+                FindTerm(TheViewer().HitLine, TheViewer().ViewTerm);
+                ShowViewPage(TheViewer().HitLine);
             }
             break;
         case 's': EnterTerm(); break;
@@ -411,15 +416,15 @@ void ViewTextFile(std::string_view fileName, std::string_view term)
     Crt::TextBackground(Blue);
     Crt::Write(std::string(static_cast<std::size_t>(PageRows) * 79, ' '));
     // 2.
-    viewer.HitLine = 0;
-    viewer.ViewTerm = std::string(term.substr(0, TermCapacity));
-    viewer.TermFound = false;
+    TheViewer().HitLine = 0;
+    TheViewer().ViewTerm = std::string(term.substr(0, TermCapacity));
+    TheViewer().TermFound = false;
     HideTextCursor();
     // 3. The page of the first hit, or line 1.
     if (OpenViewFile(fileName)) {
-        if (!viewer.ViewTerm.empty()) {
-            FindTerm(0, viewer.ViewTerm);
-            ShowViewPage(viewer.HitLine);
+        if (!TheViewer().ViewTerm.empty()) {
+            FindTerm(0, TheViewer().ViewTerm);
+            ShowViewPage(TheViewer().HitLine);
         } else {
             ShowViewPage(1);
         }
