@@ -12,6 +12,7 @@
 #include "elements/element_file.h"
 #include "elements/element_record.h"
 #include "fuzz_support.h"
+#include "platform/crt.h"
 #include "shell/element_cursor.h"
 #include "shell/reset.h"
 #include "ui/shell_state.h"
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Shell().CurrentElement = ElementTable()[static_cast<std::size_t>(k)].AtomicNumber;
             Shell().CursorCell = static_cast<std::int16_t>(k);
             DrawCursor();
-            MoveCursor(static_cast<std::uint8_t>(72 + 8 * (k % 2)));  // up or down to a neighbour
+            MoveCursor(k % 2 == 0 ? Crt::Key::Up : Crt::Key::Down);  // to a neighbour
         }
         Dos::SetFileOps(&noSync);
         SaveElements();

@@ -130,7 +130,7 @@ void EditRow()
     const int row = Menu().MenuCursor;
     ClearStatusLine();
     if (row <= 3) {
-        ShowMessage(301);
+        ShowMessage(MessageCode::FieldNotEditable);
         return;
     }
     std::string text = Card().CardValues[static_cast<std::size_t>(row)].Str();

@@ -76,7 +76,7 @@ void CardSearch()
         }
         // 3. By design `ContinueSearch` stays as it was.
         if (!found) {
-            ShowMessage(300);
+            ShowMessage(MessageCode::TermNotFound);
         }
     }
     // 4.

@@ -3,6 +3,7 @@
 #include "shell/element_cursor.h"
 
 #include "elements/element_record.h"
+#include "platform/crt.h"
 #include "platform/graph.h"
 #include "ui/input.h"
 #include "ui/shell_state.h"
@@ -59,12 +60,12 @@ void MoveCursor(std::uint8_t scanCode)
     auto& shell = Shell();
     const ElementRecord& from = Record(CursorIndex());
     switch (scanCode) {
-    case 75: shell.CurrentElement = shell.CurrentElement > 1 ? shell.CurrentElement - 1 : ElementCount; break;
-    case 77: shell.CurrentElement = shell.CurrentElement < ElementCount ? shell.CurrentElement + 1 : 1; break;
-    case 72:
-    case 80: {
+    case Crt::Key::Left: shell.CurrentElement = shell.CurrentElement > 1 ? shell.CurrentElement - 1 : ElementCount; break;
+    case Crt::Key::Right: shell.CurrentElement = shell.CurrentElement < ElementCount ? shell.CurrentElement + 1 : 1; break;
+    case Crt::Key::Up:
+    case Crt::Key::Down: {
         // Only to a cell exactly 40 pixels above or below at the same x.
-        const int wantedY = from.CellY + (scanCode == 72 ? -40 : 40);
+        const int wantedY = from.CellY + (scanCode == Crt::Key::Up ? -40 : 40);
         for (int k = 1; k <= ElementCount; ++k) {
             if (Record(k).CellX == from.CellX && Record(k).CellY == wantedY) {
                 shell.CurrentElement = Record(k).AtomicNumber;

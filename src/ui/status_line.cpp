@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/bios.h"
+#include "platform/dos_errors.h"
 #include "platform/graph.h"
 #include "platform/session.h"
 #include "ui/input.h"
@@ -20,47 +21,47 @@ struct Message {
 };
 
 constexpr std::array<Message, 31> DosErrorTexts = {{
-    {1, "Ungültiger DOS-Funktionscode"},
-    {2, "Datei nicht gefunden"},
-    {3, "Pfad nicht gefunden"},
-    {4, "Zu viele Dateien geöffnet"},
-    {5, "Zugriff auf Datei verweigert"},
-    {6, "Ungültiges Datei-Handle"},
-    {12, "Ungültiger Zugriffscode"},
-    {15, "Ungültiges Laufwerk"},
-    {16, "Aktuelles Verzeichnis kann nicht gelöscht werden"},
-    {17, "Umbenennen über Laufwerk hinweg nicht erlaubt"},
-    {18, "Keine weiteren Dateien"},
-    {100, "Fehler beim Lesen von Diskette/Festplatte"},
-    {101, "Fehler beim Schreiben auf Diskette/Festplatte"},
-    {102, "Datei-Variable ist keiner Datei zugeordnet"},
-    {103, "Datei nicht geöffnet"},
-    {104, "Datei wurde nicht für Leseoperationen geöffnet"},
-    {105, "Datei wurde nicht für Schreiboperationen geöffnet"},
-    {106, "Ungültiges numerisches Format"},
-    {150, "Diskette ist schreibgeschützt"},
-    {151, "Peripherie nicht bekannt/nicht angeschlossen"},
-    {152, "Laufwerk nicht bereit"},
-    {153, "Ungültiger DOS-Funktionscode/Funktion nicht definiert"},
-    {154, "CRC-Fehler in Daten"},
-    {155, "Ungültiger Disk-Parameterblock"},
-    {156, "Seek-Fehler auf Diskette/Platte"},
-    {157, "Unbekanntes Sektorformat"},
-    {158, "Sektor nicht gefunden"},
-    {159, "Drucker hat kein Papier"},
-    {160, "Fehler beim Schreiben auf Peripheriegerät"},
-    {161, "Fehler beim Lesen von einem Peripheriegerät"},
-    {200, "Division durch Null"},
+    {Dos::InvalidFunction, "Ungültiger DOS-Funktionscode"},
+    {Dos::FileNotFound, "Datei nicht gefunden"},
+    {Dos::PathNotFound, "Pfad nicht gefunden"},
+    {Dos::TooManyOpenFiles, "Zu viele Dateien geöffnet"},
+    {Dos::AccessDenied, "Zugriff auf Datei verweigert"},
+    {Dos::InvalidHandle, "Ungültiges Datei-Handle"},
+    {Dos::InvalidAccessCode, "Ungültiger Zugriffscode"},
+    {Dos::InvalidDrive, "Ungültiges Laufwerk"},
+    {Dos::CannotRemoveCurrentDirectory, "Aktuelles Verzeichnis kann nicht gelöscht werden"},
+    {Dos::NotSameDevice, "Umbenennen über Laufwerk hinweg nicht erlaubt"},
+    {Dos::NoMoreFiles, "Keine weiteren Dateien"},
+    {Dos::DiskReadError, "Fehler beim Lesen von Diskette/Festplatte"},
+    {Dos::DiskWriteError, "Fehler beim Schreiben auf Diskette/Festplatte"},
+    {Dos::FileNotAssigned, "Datei-Variable ist keiner Datei zugeordnet"},
+    {Dos::FileNotOpen, "Datei nicht geöffnet"},
+    {Dos::FileNotOpenForInput, "Datei wurde nicht für Leseoperationen geöffnet"},
+    {Dos::FileNotOpenForOutput, "Datei wurde nicht für Schreiboperationen geöffnet"},
+    {Dos::InvalidNumericFormat, "Ungültiges numerisches Format"},
+    {Dos::DiskWriteProtected, "Diskette ist schreibgeschützt"},
+    {Dos::UnknownUnit, "Peripherie nicht bekannt/nicht angeschlossen"},
+    {Dos::DriveNotReady, "Laufwerk nicht bereit"},
+    {Dos::UnknownCommand, "Ungültiger DOS-Funktionscode/Funktion nicht definiert"},
+    {Dos::CrcError, "CRC-Fehler in Daten"},
+    {Dos::BadRequestLength, "Ungültiger Disk-Parameterblock"},
+    {Dos::SeekError, "Seek-Fehler auf Diskette/Platte"},
+    {Dos::UnknownMediaType, "Unbekanntes Sektorformat"},
+    {Dos::SectorNotFound, "Sektor nicht gefunden"},
+    {Dos::PrinterOutOfPaper, "Drucker hat kein Papier"},
+    {Dos::DeviceWriteFault, "Fehler beim Schreiben auf Peripheriegerät"},
+    {Dos::DeviceReadFault, "Fehler beim Lesen von einem Peripheriegerät"},
+    {Dos::DivisionByZero, "Division durch Null"},
 }};
 
 constexpr std::array<Message, 7> ProgramTexts = {{
-    {300, "Begriff nicht gefunden"},
-    {301, "Dieses Feld kann nicht geändert werden"},
-    {310, "Drucker ist nicht eingeschaltet"},
-    {311, "Drucker hat kein Papier"},
-    {312, "Drucker ist Offline"},
-    {313, "Schnittstelle nicht gefunden"},
-    {314, "Drucker liefert unbekannten Fehler"},
+    {MessageCode::TermNotFound, "Begriff nicht gefunden"},
+    {MessageCode::FieldNotEditable, "Dieses Feld kann nicht geändert werden"},
+    {MessageCode::PrinterSwitchedOff, "Drucker ist nicht eingeschaltet"},
+    {MessageCode::PrinterWithoutPaper, "Drucker hat kein Papier"},
+    {MessageCode::PrinterOffline, "Drucker ist Offline"},
+    {MessageCode::PrinterPortMissing, "Schnittstelle nicht gefunden"},
+    {MessageCode::PrinterUnknownFault, "Drucker liefert unbekannten Fehler"},
 }};
 
 // Printer port status -> message code.
@@ -70,10 +71,10 @@ struct PrinterMessage {
 };
 
 constexpr std::array<PrinterMessage, 4> PrinterMessages = {{
-    {-21, 310},
-    {-22, 311},
-    {-23, 312},
-    {-24, 313},
+    {PortStatus::SwitchedOff, MessageCode::PrinterSwitchedOff},
+    {PortStatus::OutOfPaper, MessageCode::PrinterWithoutPaper},
+    {PortStatus::Offline, MessageCode::PrinterOffline},
+    {PortStatus::NoPort, MessageCode::PrinterPortMissing},
 }};
 
 struct StatusLineState {
@@ -142,29 +143,29 @@ int PrinterPortStatus(int port)
 {
     // 1.-2. The port's address from the BIOS table.
     if (Bios::PrinterPortBase(port) == 0) {
-        return -24;
+        return PortStatus::NoPort;
     }
     // 3.-7. The status register.
     const std::uint8_t status = Bios::PrinterStatusRegister(port);
     if ((status & 0x10) == 0) {
-        return -21;
+        return PortStatus::SwitchedOff;
     }
     if ((status & 0x80) != 0) {
-        return 0;
+        return PortStatus::Ready;
     }
     if ((status & 0x20) != 0) {
-        return -22;
+        return PortStatus::OutOfPaper;
     }
-    return -23;
+    return PortStatus::Offline;
 }
 
 bool PrinterReady()
 {
     const int status = PrinterPortStatus(0);
-    if (status == 0) {
+    if (status == PortStatus::Ready) {
         return true;
     }
-    int code = 314;
+    int code = MessageCode::PrinterUnknownFault;
     for (const auto& message : PrinterMessages) {
         if (message.status == status) {
             code = message.code;

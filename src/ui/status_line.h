@@ -7,6 +7,28 @@
 
 #include "platform/dos.h"
 
+/// The program's own message codes; every other code shown is a DOS code (`Dos::ErrorCode`).
+enum MessageCode : int {
+    TermNotFound = 300,
+    FieldNotEditable = 301,
+    PrinterSwitchedOff = 310,
+    PrinterWithoutPaper = 311,
+    PrinterOffline = 312,
+    PrinterPortMissing = 313,
+    PrinterUnknownFault = 314,
+};
+
+/// What `PrinterPortStatus` finds at a printer port.
+namespace PortStatus {
+enum Value : int {
+    Ready = 0,
+    SwitchedOff = -21,
+    OutOfPaper = -22,
+    Offline = -23,
+    NoPort = -24,
+};
+}  // namespace PortStatus
+
 /// The I/O result last taken by `CheckIoResult` (or by the element file loader).
 int& LastIoError();
 /// The one printer file of all printing dialogs, assigned to "PRN" at each open.
@@ -22,7 +44,7 @@ std::string MessageText(int code);
 void ShowMessage(int code);
 /// Takes the pending file code; shows it when it is not 0.
 void CheckIoResult();
-/// 0 ready, -21 not switched on, -22 out of paper, -23 offline, -24 no port.
+/// A `PortStatus`: 0 ready, -21 not switched on, -22 out of paper, -23 offline, -24 no port.
 int PrinterPortStatus(int port);
 /// True when the printer on the first port is ready; otherwise shows why and returns false.
 bool PrinterReady();

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "platform/cp437.h"
+#include "platform/crt.h"
 
 namespace Headless {
 
@@ -18,12 +19,36 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 30> NamedKeys = {{
-    {"Enter", 13, 0},    {"Esc", 27, 0},     {"Backspace", 8, 0}, {"Tab", 9, 0},     {"Ctrl-C", 3, 0},
-    {"Up", 0, 72},       {"Down", 0, 80},    {"Left", 0, 75},     {"Right", 0, 77},  {"Home", 0, 71},
-    {"End", 0, 79},      {"PgUp", 0, 73},    {"PgDn", 0, 81},     {"Ins", 0, 82},    {"Del", 0, 83},
-    {"F1", 0, 59},       {"F2", 0, 60},      {"F3", 0, 61},       {"F4", 0, 62},     {"F5", 0, 63},
-    {"F6", 0, 64},       {"F7", 0, 65},      {"F8", 0, 66},       {"F9", 0, 67},     {"F10", 0, 68},
-    {"F11", 0, 133},     {"F12", 0, 134},    {"Space", ' ', 0},   {"Blank", ' ', 0}, {"Return", 13, 0},
+    {"Enter", Crt::Key::Enter, 0},
+    {"Esc", Crt::Key::Esc, 0},
+    {"Backspace", Crt::Key::Backspace, 0},
+    {"Tab", Crt::Key::Tab, 0},
+    {"Ctrl-C", Crt::Key::CtrlC, 0},
+    {"Up", 0, Crt::Key::Up},
+    {"Down", 0, Crt::Key::Down},
+    {"Left", 0, Crt::Key::Left},
+    {"Right", 0, Crt::Key::Right},
+    {"Home", 0, Crt::Key::Home},
+    {"End", 0, Crt::Key::End},
+    {"PgUp", 0, Crt::Key::PgUp},
+    {"PgDn", 0, Crt::Key::PgDn},
+    {"Ins", 0, Crt::Key::Ins},
+    {"Del", 0, Crt::Key::Del},
+    {"F1", 0, Crt::Key::F1},
+    {"F2", 0, Crt::Key::F2},
+    {"F3", 0, Crt::Key::F3},
+    {"F4", 0, Crt::Key::F4},
+    {"F5", 0, Crt::Key::F5},
+    {"F6", 0, Crt::Key::F6},
+    {"F7", 0, Crt::Key::F7},
+    {"F8", 0, Crt::Key::F8},
+    {"F9", 0, Crt::Key::F9},
+    {"F10", 0, Crt::Key::F10},
+    {"F11", 0, Crt::Key::F11},
+    {"F12", 0, Crt::Key::F12},
+    {"Space", ' ', 0},
+    {"Blank", ' ', 0},
+    {"Return", Crt::Key::Enter, 0},
 }};
 
 // Keys and waits happen in script time; a key press takes this long.
