@@ -236,7 +236,8 @@ void ComposeMassLines(const MolarMassResult& result, const ElementTableType& tab
     if (!result.Computed()) {
         return;
     }
-    // 6. Count right-aligned in characters 1-2 (a wider one reaches further), name from 5 on.
+    // 6. Count right-aligned in characters 1-2, name from 5 on. By design: a count of three
+    //    digits or more (every digit counts) reaches further and pushes the name to the right.
     for (int a = 0; a < result.TermCount; ++a) {
         const FormulaTerm& term = result.Terms[static_cast<std::size_t>(a)];
         std::string count = std::to_string(term.Count);

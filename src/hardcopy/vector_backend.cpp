@@ -99,7 +99,10 @@ void DashedWalk(int x, int y)
     }
     const double unitX = ddx / length;
     const double unitY = ddy / length;
-    long remaining = Nearest(length);
+    // Mended: the length and the distances along the line are rounded without the 16-bit
+    // clamp of `Nearest`, so a line longer than 32,767 dots (up to a page diagonal of about
+    // 92,700) walks to its end instead of stopping there.
+    long remaining = std::lround(length);
     long travelled = 0;
     int stretchX = startX;
     int stretchY = startY;
@@ -112,8 +115,8 @@ void DashedWalk(int x, int y)
             finished = true;
         }
         travelled += step;
-        const int endX = startX + static_cast<int>(Nearest(static_cast<double>(travelled) * unitX));
-        const int endY = startY + static_cast<int>(Nearest(static_cast<double>(travelled) * unitY));
+        const int endX = startX + static_cast<int>(std::lround(static_cast<double>(travelled) * unitX));
+        const int endY = startY + static_cast<int>(std::lround(static_cast<double>(travelled) * unitY));
         if (stretch.penDown) {
             const DevicePoint from = ToDevice(stretchX, stretchY);
             const DevicePoint to = ToDevice(endX, endY);

@@ -522,6 +522,8 @@ int WritePrinterJob(std::string_view cp437Bytes)
     if (!job.open) {
         return 103;
     }
+    // Mended: printed text leaves as UTF-8, which printers, spoolers and files of today show
+    // as written; code page 437 bytes would print the umlauts as other characters.
     job.text += Cp437::ToUtf8(cp437Bytes);
     return 0;
 }

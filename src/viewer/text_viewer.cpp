@@ -289,8 +289,8 @@ void DrawViewStatus(std::int32_t top)
     if (TheViewer().statusShown && TheViewer().statusTop == top) {
         return;
     }
-    // 2. The key help from column 2 and "MaxTop:top" from column 69. Numbers wider than five
-    //    digits move left, so the row still ends in column 79.
+    // 2. The key help from column 2 and "MaxTop:top" from column 69. Mended: numbers wider
+    //    than five digits move left, so the row still ends in column 79.
     std::string row(StatusWidth, ' ');
     row.replace(1, KeyHelp.size(), KeyHelp);
     const std::string numbers = RightAligned(MaxTop(), NumberWidth) + ":" + RightAligned(top, NumberWidth);

@@ -176,6 +176,49 @@ TEST_F(VectorTest, DashedWalkOnASlopeRoundsEachStretchEnd)
                           }));
 }
 
+TEST_F(VectorTest, DashedLinesLongerThan32767DotsDrawToTheirEnd)
+{
+    struct Case {
+        std::uint16_t style;
+        int period;  // the sixth entry of the dash table on a page 32,000 dots high
+    };
+    for (const Case& c : {Case{LineStyles::Dotted, 500}, Case{LineStyles::Dashed, 1500}}) {
+        SCOPED_TRACE(c.style);
+        OpenPlotter(32000, 32000);
+        HardcopyOps().HardcopySetLineStyle(c.style, 0, 1);
+        ASSERT_EQ(Hardcopy().DashTable[5], c.period);
+        // Along a row, 50,000 dots from x -20,000 to 30,000; then a diagonal of about 42,426.
+        HardcopyOps().HardcopyMoveTo(-20000, 100);
+        HardcopyOps().HardcopyLineTo(30000, 100);
+        HardcopyOps().HardcopyLineTo(0, 30000);
+        // Stretch ends follow one another along each line, and the last draw of each line lies
+        // less than one period before its end.
+        const std::vector<Sent> track = PenTrack();
+        int rowEnd = -1;
+        int diagonalEnd = 32000;
+        int draws = 0;
+        for (std::size_t i = 0; i < track.size(); ++i) {
+            if (track[i].command != D) {
+                continue;
+            }
+            ++draws;
+            if (track[i].y == 32000 - 100) {
+                EXPECT_GE(track[i].x, rowEnd);  // x below 0 reaches the plotter as 0
+                rowEnd = track[i].x;
+            } else {
+                EXPECT_LT(track[i].x, diagonalEnd);
+                diagonalEnd = track[i].x;
+            }
+        }
+        EXPECT_GT(rowEnd, 30000 - c.period);
+        EXPECT_LE(rowEnd, 30000);
+        EXPECT_LT(diagonalEnd, c.period);
+        EXPECT_GE(diagonalEnd, 0);
+        EXPECT_GT(draws, 2 * (50000 + 42426) / c.period - 4);
+        EXPECT_EQ(track.back(), (Sent{M, 0, 32000 - 30000}));
+    }
+}
+
 TEST_F(VectorTest, DegenerateDashedLines)
 {
     OpenPlotter(100, 12800);
