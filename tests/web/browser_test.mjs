@@ -28,10 +28,11 @@ const DataFiles = ["DATEN.DAT", "FORMEL.DAT", "LEXIKON.TXT", "HANDBUCH.DOC"];
 // The free-memory figure of the compound dialog tells about the machine, not the program.
 const MachineFigures = [[518, 133, 584, 144]];
 
-// The steps: lines of the runner's script language. A step ends with the picture it leads to.
+// The steps: lines of the runner's script language ("tap X Y": a finger on the page, a click for
+// the runner). A step ends with the picture it leads to.
 const FirstRun = [
   ["main screen", "key x"],
-  ["sodium chosen", "click 124 121"],
+  ["sodium chosen", "tap 124 121"],
   ["element card", "click 124 121"],
   ["compound dialog", "key Enter", "key a"],
   ["new compound", "key e", "type NaHCO3", "key Enter", "type Natron für Bäcker", "key Enter"],
@@ -59,7 +60,7 @@ function referenceShots(run, work, name) {
   const lines = [];
   const shots = [];
   run.forEach(([, ...commands], i) => {
-    for (const command of commands) lines.push(command, "wait 500");
+    for (const command of commands) lines.push(command.replace(/^tap /, "click "), "wait 500");
     const shot = join(scratch, `${name}-${i}.png`);
     lines.push("wait 1500", `shot ${shot}`);
     shots.push(shot);
@@ -128,6 +129,7 @@ async function play(page, run, pictures) {
       if (verb === "key") await page.key(argument === "Esc" ? "Escape" : argument);
       else if (verb === "type") await page.typeLikeAKeyboard(argument);
       else if (verb === "click") await page.click(Number(rest[0]), Number(rest[1]));
+      else if (verb === "tap") await page.tap(Number(rest[0]), Number(rest[1]));
     }
     if (!await expectPicture(page, pictures[i], what)) {
       throw new Error(`stopped after "${what}"`);

@@ -207,6 +207,13 @@ export class Page {
     await this.mouse("mouseReleased", px, py, 0);
   }
 
+  /// A quick tap of a finger on screen pixel (x, y).
+  async tap(x, y) {
+    const [px, py] = await this.screenPoint(x, y);
+    await this.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: [{x: px, y: py}]});
+    await this.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+  }
+
   /// The canvas as {width, height, rgb: Buffer of 3 bytes a pixel}.
   async canvasPixels() {
     const {width, height, data} = await this.evaluate(`(() => {

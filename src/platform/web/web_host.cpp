@@ -167,6 +167,26 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user)
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
 }
 
+// A finger on the screen is the left button where it touches: a tap is a click, a drag a drag.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* user)
+{
+    auto* host = static_cast<WebHost*>(user);
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (touch.isChanged == 0) {
+            continue;
+        }
+        const int point = JsScreenPoint(static_cast<double>(touch.clientX), static_cast<double>(touch.clientY));
+        const bool down = type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHMOVE;
+        const auto buttons = static_cast<std::uint16_t>(down ? host->QueuedButtons() | 1 : host->QueuedButtons() & ~1);
+        host->SetQueuedButtons(buttons);
+        host->Queue({InputEvent::Kind::Pointer, 0, point / 1024, point % 1024, buttons, type == EMSCRIPTEN_EVENT_TOUCHSTART});
+        break;
+    }
+    // The page makes no mouse events of its own from the touch, and does not scroll.
+    return EM_TRUE;
+}
+
 }  // namespace
 
 void WebHost::Open()
@@ -179,6 +199,10 @@ void WebHost::Open()
     emscripten_set_mousedown_callback("#screen", this, EM_FALSE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
+    emscripten_set_touchstart_callback("#screen", this, EM_FALSE, OnTouch);
+    emscripten_set_touchmove_callback("#screen", this, EM_FALSE, OnTouch);
+    emscripten_set_touchend_callback("#screen", this, EM_FALSE, OnTouch);
+    emscripten_set_touchcancel_callback("#screen", this, EM_FALSE, OnTouch);
 }
 
 std::int64_t WebHost::NowMicros()
@@ -195,11 +219,11 @@ void WebHost::Queue(const InputEvent& event)
 void WebHost::PumpInput()
 {
     auto& machine = Platform::TheMachine();
-    if (heldBackRelease_ != 0 && emscripten_get_now() - heldBackSince_ >= ShortestPressMillis) {
+    const double now = emscripten_get_now();
+    if (heldBackRelease_ != 0 && now - pressedAt_ >= ShortestPressMillis) {
         Platform::SetMouseHardware(machine.mouseX, machine.mouseY, eventButtons_);
         heldBackRelease_ = 0;
     }
-    std::uint16_t pressedNow = 0;  // buttons pressed in this batch of events
     for (const InputEvent& event : queue_) {
         pressSincePresent_ = pressSincePresent_ || event.press;
         switch (event.kind) {
@@ -209,11 +233,12 @@ void WebHost::PumpInput()
             const auto came = static_cast<std::uint16_t>(event.buttons & ~eventButtons_);
             const auto went = static_cast<std::uint16_t>(eventButtons_ & ~event.buttons);
             eventButtons_ = event.buttons;
-            pressedNow |= came;
-            heldBackRelease_ &= static_cast<std::uint16_t>(~came);
-            if ((went & pressedNow) != 0) {
-                heldBackRelease_ |= static_cast<std::uint16_t>(went & pressedNow);
-                heldBackSince_ = emscripten_get_now();
+            if (came != 0) {
+                pressedAt_ = now;
+                heldBackRelease_ &= static_cast<std::uint16_t>(~came);
+            }
+            if (went != 0 && now - pressedAt_ < ShortestPressMillis) {
+                heldBackRelease_ |= went;
             }
             Platform::SetMouseHardware(event.x, event.y, event.buttons | heldBackRelease_);
             break;
@@ -239,7 +264,7 @@ void WebHost::WaitForInput(std::int64_t maxMicros)
         JsSleep(SleepMillis(maxMicros));
     } else if (queue_.empty() && heldBackRelease_ != 0) {
         // Awake again when the held-back release is due.
-        const double due = std::max(0.0, ShortestPressMillis - (emscripten_get_now() - heldBackSince_));
+        const double due = std::max(0.0, ShortestPressMillis - (emscripten_get_now() - pressedAt_));
         JsSleep(std::min(static_cast<double>(std::max<std::int64_t>(maxMicros, 0)) / 1000.0, due));
     }
     PumpInput();

@@ -49,11 +49,12 @@ private:
     bool pointerShown_ = true;
     double startMillis_ = 0;         // performance.now() at the start
     std::int64_t startMicros_ = 0;   // local time of day then
-    // A release that came with its press in one batch is held back this long, so that the
-    // program, which looks at the button state when it polls, sees the click.
+    // A release that comes sooner than 50 ms after its press (a tap, a quick click) is held
+    // back until the press has lasted that long, so that the program, which looks at the
+    // button state when it polls, sees the click.
     std::uint16_t eventButtons_ = 0;  // the buttons as the events last had them
     std::uint16_t heldBackRelease_ = 0;
-    double heldBackSince_ = 0;
+    double pressedAt_ = 0;
     // What the canvas shows: colour numbers, and the RGBA picture handed to it.
     int shownHeight_ = 0;
     std::vector<std::uint8_t> shown_;
