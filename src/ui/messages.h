@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Every German text of the program, in code page 437, in one place.
+// The code page 437 form of the program's German texts.
 //
-// The literals are written in UTF-8 here and converted once, at first use.
+// Each subsystem writes its texts in UTF-8 in one header of its own (ui/ui_texts.h,
+// shell/shell_texts.h, elements/element_texts.h, compounds/compound_texts.h; the artwork, the
+// calculators' tables and the viewer keep theirs beside the drawing or table they belong to);
+// `Text` converts each literal once, at first use.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/messages.h"
+#include "ui/ui_texts.h"
 
 namespace {
 
@@ -530,7 +531,7 @@ Real6 TextToReal(std::string_view text)
 std::string RealToText(Real6 x, int width, int decimals)
 {
     if (x.Overflowed()) {
-        return Text("Überlauf");
+        return Text(UiText::Overflow);
     }
     width = std::clamp(width, 0, 255);
     decimals = std::clamp(decimals, 0, 255);

@@ -7,6 +7,7 @@
 #include "platform/graph.h"
 #include "ui/input.h"
 #include "ui/messages.h"
+#include "ui/ui_texts.h"
 
 void EndProgram()
 {
@@ -17,7 +18,7 @@ void EndProgram()
     Crt::TextBackground(Graph::Black);
     Crt::ClrScr();
     // The banner.
-    Crt::WriteLn(Text("QX-ATOMIK 4.0 PROFESSIONAL - Die Chemie-Werkbank. Auf Wiedersehen!"));
+    Crt::WriteLn(Text(UiText::Banner));
     // Half a second, the cursor back, the end.
     WaitMs(500);
     RestoreTextCursor();

@@ -6,63 +6,14 @@
 #include <string_view>
 
 #include "platform/bios.h"
-#include "platform/dos_errors.h"
 #include "platform/graph.h"
 #include "platform/session.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/text_field.h"
+#include "ui/ui_texts.h"
 
 namespace {
-
-struct Message {
-    int code;
-    std::string_view text;
-};
-
-constexpr std::array<Message, 31> DosErrorTexts = {{
-    {Dos::InvalidFunction, "Ungültiger DOS-Funktionscode"},
-    {Dos::FileNotFound, "Datei nicht gefunden"},
-    {Dos::PathNotFound, "Pfad nicht gefunden"},
-    {Dos::TooManyOpenFiles, "Zu viele Dateien geöffnet"},
-    {Dos::AccessDenied, "Zugriff auf Datei verweigert"},
-    {Dos::InvalidHandle, "Ungültiges Datei-Handle"},
-    {Dos::InvalidAccessCode, "Ungültiger Zugriffscode"},
-    {Dos::InvalidDrive, "Ungültiges Laufwerk"},
-    {Dos::CannotRemoveCurrentDirectory, "Aktuelles Verzeichnis kann nicht gelöscht werden"},
-    {Dos::NotSameDevice, "Umbenennen über Laufwerk hinweg nicht erlaubt"},
-    {Dos::NoMoreFiles, "Keine weiteren Dateien"},
-    {Dos::DiskReadError, "Fehler beim Lesen von Diskette/Festplatte"},
-    {Dos::DiskWriteError, "Fehler beim Schreiben auf Diskette/Festplatte"},
-    {Dos::FileNotAssigned, "Datei-Variable ist keiner Datei zugeordnet"},
-    {Dos::FileNotOpen, "Datei nicht geöffnet"},
-    {Dos::FileNotOpenForInput, "Datei wurde nicht für Leseoperationen geöffnet"},
-    {Dos::FileNotOpenForOutput, "Datei wurde nicht für Schreiboperationen geöffnet"},
-    {Dos::InvalidNumericFormat, "Ungültiges numerisches Format"},
-    {Dos::DiskWriteProtected, "Diskette ist schreibgeschützt"},
-    {Dos::UnknownUnit, "Peripherie nicht bekannt/nicht angeschlossen"},
-    {Dos::DriveNotReady, "Laufwerk nicht bereit"},
-    {Dos::UnknownCommand, "Ungültiger DOS-Funktionscode/Funktion nicht definiert"},
-    {Dos::CrcError, "CRC-Fehler in Daten"},
-    {Dos::BadRequestLength, "Ungültiger Disk-Parameterblock"},
-    {Dos::SeekError, "Seek-Fehler auf Diskette/Platte"},
-    {Dos::UnknownMediaType, "Unbekanntes Sektorformat"},
-    {Dos::SectorNotFound, "Sektor nicht gefunden"},
-    {Dos::PrinterOutOfPaper, "Drucker hat kein Papier"},
-    {Dos::DeviceWriteFault, "Fehler beim Schreiben auf Peripheriegerät"},
-    {Dos::DeviceReadFault, "Fehler beim Lesen von einem Peripheriegerät"},
-    {Dos::DivisionByZero, "Division durch Null"},
-}};
-
-constexpr std::array<Message, 7> ProgramTexts = {{
-    {MessageCode::TermNotFound, "Begriff nicht gefunden"},
-    {MessageCode::FieldNotEditable, "Dieses Feld kann nicht geändert werden"},
-    {MessageCode::PrinterSwitchedOff, "Drucker ist nicht eingeschaltet"},
-    {MessageCode::PrinterWithoutPaper, "Drucker hat kein Papier"},
-    {MessageCode::PrinterOffline, "Drucker ist Offline"},
-    {MessageCode::PrinterPortMissing, "Schnittstelle nicht gefunden"},
-    {MessageCode::PrinterUnknownFault, "Drucker liefert unbekannten Fehler"},
-}};
 
 // Printer port status -> message code.
 struct PrinterMessage {
@@ -100,7 +51,7 @@ void ClearStatusLine()
 
 std::string DosErrorText(int code)
 {
-    for (const auto& message : DosErrorTexts) {
+    for (const auto& message : UiText::DosErrorTexts) {
         if (message.code == code) {
             return Text(message.text);
         }
@@ -112,7 +63,7 @@ std::string MessageText(int code)
 {
     std::string text = DosErrorText(code);
     if (text.empty()) {
-        for (const auto& message : ProgramTexts) {
+        for (const auto& message : UiText::ProgramTexts) {
             if (message.code == code) {
                 text = Text(message.text);
             }
