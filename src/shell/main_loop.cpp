@@ -15,6 +15,7 @@
 #include "platform/overlay.h"
 #include "shell/element_cursor.h"
 #include "shell/quit.h"
+#include "shell/shell_texts.h"
 #include "shell/tools.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
@@ -24,9 +25,6 @@
 #include "ui/text_field.h"
 
 namespace {
-
-// The mouse type texts of the information screen, by driver type 1..5.
-constexpr std::array<std::string_view, 6> MouseTypes = {"Unbekannte ", "BUS-", "Serielle ", "InPort-", "PS/2-", "HP-"};
 
 // The eight lines of a button's bevel.
 void ButtonLook(int number, int topLeft, int bottomRight)
@@ -50,7 +48,7 @@ void BackToGraphics()
 void LexiconLookup()
 {
     ClearStatusLine();
-    DrawText(Graph::Black, 110, 466, Text("Begriff:"));
+    DrawText(Graph::Black, 110, 466, Text(ShellText::SearchPrompt));
     EditField(177, 466, 30, Shell().SearchTerm);
     if (!Shell().SearchTerm.empty()) {
         Graph::RestoreCrtMode();
@@ -106,14 +104,14 @@ void InfoScreen(std::uint8_t type, std::uint8_t irq)
     int dosMajor = 0, dosMinor = 0;
     Dos::Version(dosMajor, dosMinor);
     Crt::WriteLn();
-    Crt::WriteLn(Text(" Version        : ") + "QX-ATOMIK 4.0 Professional");
-    Crt::WriteLn(Text(" Aktueller Pfad : ") + Shell().CurrentDirectory);
-    Crt::WriteLn(Text(" Freier RAM     : ") + std::to_string(Dos::FreeMemory() / 1024) + " KB");
-    Crt::WriteLn(Text(" Betriebssystem : ") + std::to_string(dosMajor) + "." + std::to_string(dosMinor));
-    const std::string_view typeText = type >= 1 && type <= 5 ? MouseTypes[type] : MouseTypes[0];
-    Crt::WriteLn(Text(" Maus           : ") + Text(typeText) + Text("Maus, IRQ:") + std::to_string(irq));
+    Crt::WriteLn(Text(ShellText::VersionLine) + "QX-ATOMIK 4.0 Professional");
+    Crt::WriteLn(Text(ShellText::DirectoryLine) + Shell().CurrentDirectory);
+    Crt::WriteLn(Text(ShellText::MemoryLine) + std::to_string(Dos::FreeMemory() / 1024) + " KB");
+    Crt::WriteLn(Text(ShellText::SystemLine) + std::to_string(dosMajor) + "." + std::to_string(dosMinor));
+    const std::string_view typeText = type >= 1 && type <= 5 ? ShellText::MouseTypes[type] : ShellText::MouseTypes[0];
+    Crt::WriteLn(Text(ShellText::MouseLine) + Text(typeText) + Text(ShellText::MouseIrq) + std::to_string(irq));
     Crt::GotoXY(2, 25);
-    Crt::Write("<Taste>     ");
+    Crt::Write(ShellText::AnyKey);
 }
 
 }  // namespace
@@ -151,7 +149,7 @@ void StartUp()
     shell.CurrentDirectory = Dos::CurrentDirectory().substr(0, 255);
     // 3. Machine check.
     if (!HasVgaBios() || !HasAtCpu()) {
-        Crt::WriteLn(Text("Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!"));
+        Crt::WriteLn(Text(ShellText::UnfitMachine));
         WaitMs(500);
         RestoreTextCursor();
         Platform::ExitProgram(0);

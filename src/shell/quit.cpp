@@ -4,6 +4,7 @@
 
 #include "artwork/main_screen.h"
 #include "platform/crt.h"
+#include "shell/shell_texts.h"
 #include "ui/dialog.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
@@ -15,7 +16,7 @@ void Quit(bool ask)
 {
     // 1.-2. The question.
     if (ask) {
-        AskYesNo(Text("Wollen Sie QX-ATOMIK"), Text("wirklich beenden ?"), Shell().YesNoAnswer);
+        AskYesNo(Text(ShellText::QuitQuestion1), Text(ShellText::QuitQuestion2), Shell().YesNoAnswer);
     } else {
         Shell().YesNoAnswer = true;
     }
