@@ -8,6 +8,7 @@
 
 #include "elements/element_file.h"
 #include "elements/element_record.h"
+#include "elements/element_texts.h"
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
@@ -24,25 +25,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, CardFields + 1> CardLabels = {
-    "",
-    "Element               ",
-    "Symbol                ",
-    "Ordnungszahl          ",
-    "Relative Atommasse    ",
-    "Vorkommen             ",
-    "Oxidationszahl        ",
-    "Schmelzpunkt          ",
-    "Siedepunkt            ",
-    "Dichte                ",
-    "Aggregatzustand       ",  // Mended: the label read "Aggregatzustandall"
-    "Metall/Nichtmetall    ",
-    "1. Ionisierungsenergie",
-    "Isotopenanzahl        ",
-    "Atomradius            ",
-    "Kovalenzradius        ",
-    "Elektronegativität    ",
-};
+static_assert(ElementText::CardLabels.size() == CardFields + 1);
 
 enum class CardAction : std::uint8_t { None = 0, Previous, Next, Close, Edit, Search, Print, Save };
 
@@ -223,7 +206,7 @@ CardState& Card() { return Platform::CurrentSession().Get<CardState>(); }
 
 void ResetCardState() { Card() = CardState{}; }
 
-const std::string& CardLabel(int field) { return Text(CardLabels[static_cast<std::size_t>(field)]); }
+const std::string& CardLabel(int field) { return Text(ElementText::CardLabels[static_cast<std::size_t>(field)]); }
 
 void LoadCard(int index)
 {
@@ -309,7 +292,7 @@ void ElementCard()
     // Closing: 1.-2. The save question after an edit.
     shell.PendingAction = 0;
     if (Card().ElementsChanged) {
-        AskYesNo(Text("Daten wurden geändert."), Text("Abspeichern?"), shell.YesNoAnswer);
+        AskYesNo(Text(ElementText::ChangedQuestion1), Text(ElementText::ChangedQuestion2), shell.YesNoAnswer);
         if (shell.YesNoAnswer) {
             SaveElements();
         }

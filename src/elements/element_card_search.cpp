@@ -5,6 +5,7 @@
 #include <string>
 
 #include "elements/element_record.h"
+#include "elements/element_texts.h"
 #include "platform/graph.h"
 #include "ui/dialog.h"
 #include "ui/input.h"
@@ -23,7 +24,7 @@ bool StartSearch()
     CardState& card = Card();
     for (;;) {
         if (card.ContinueSearch) {
-            AskYesNo(Text("Weitersuchen nach"), "\"" + shell.SearchTerm + "\" ?", shell.YesNoAnswer);
+            AskYesNo(Text(ElementText::SearchOnQuestion), "\"" + shell.SearchTerm + "\" ?", shell.YesNoAnswer);
             if (shell.YesNoAnswer) {
                 return true;  // on after `SearchRecord`
             }
@@ -31,7 +32,7 @@ bool StartSearch()
             continue;
         }
         ClearStatusLine();
-        DrawText(Graph::Black, 110, 466, Text("Begriff:"));
+        DrawText(Graph::Black, 110, 466, Text(ElementText::SearchPrompt));
         shell.SearchTerm.clear();
         Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
         EditField(177, 466, 15, shell.SearchTerm);

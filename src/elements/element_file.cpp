@@ -8,6 +8,7 @@
 #include <string>
 
 #include "elements/element_record.h"
+#include "elements/element_texts.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/graph.h"
@@ -51,7 +52,7 @@ std::string SavingNotice()
     if (!directory.empty() && directory.back() == separator) {
         directory.pop_back();
     }
-    const std::string tail = std::string(1, separator) + ElementFileName + Text(" wird gespeichert.");
+    const std::string tail = std::string(1, separator) + ElementFileName + Text(ElementText::SavingNotice);
     // Mended: a long folder is shortened from the left, so the notice stays on the status line.
     if (directory.size() + tail.size() > StatusLineCharacters) {
         const std::size_t keep = StatusLineCharacters - tail.size() - 3;

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The German texts of the element card and the element file, in UTF-8 as written here (`Text`
+// gives them in code page 437).
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace ElementText {
+
+/// The card's row labels, 1..16, padded to 22 characters.
+constexpr std::array<std::string_view, 17> CardLabels = {
+    "",
+    "Element               ",
+    "Symbol                ",
+    "Ordnungszahl          ",
+    "Relative Atommasse    ",
+    "Vorkommen             ",
+    "Oxidationszahl        ",
+    "Schmelzpunkt          ",
+    "Siedepunkt            ",
+    "Dichte                ",
+    "Aggregatzustand       ",  // Mended: the label read "Aggregatzustandall"
+    "Metall/Nichtmetall    ",
+    "1. Ionisierungsenergie",
+    "Isotopenanzahl        ",
+    "Atomradius            ",
+    "Kovalenzradius        ",
+    "Elektronegativität    ",
+};
+
+constexpr std::string_view ChangedQuestion1 = "Daten wurden geändert.";
+constexpr std::string_view ChangedQuestion2 = "Abspeichern?";
+constexpr std::string_view SearchPrompt = "Begriff:";
+/// The question before the next search: this, then the term in quotes and " ?".
+constexpr std::string_view SearchOnQuestion = "Weitersuchen nach";
+/// The save notice after the file's path.
+constexpr std::string_view SavingNotice = " wird gespeichert.";
+
+}  // namespace ElementText
