@@ -8,6 +8,7 @@
 
 #include "compounds/compound_dialog.h"
 #include "compounds/compound_list.h"
+#include "compounds/compound_texts.h"
 #include "compounds/molar_mass.h"
 #include "platform/graph.h"
 #include "ui/dialog.h"
@@ -76,7 +77,7 @@ void SearchCompound()
     // 2. After a match: continue with the same term?
     bool continued = false;
     if (dialog.HitPending) {
-        AskYesNo(Text("Weitersuchen nach"), "\"" + dialog.SearchText + "\" ?", shell.YesNoAnswer);
+        AskYesNo(Text(CompoundText::SearchOnQuestion), "\"" + dialog.SearchText + "\" ?", shell.YesNoAnswer);
         continued = shell.YesNoAnswer;
     }
     // 3. The records to examine, and for a new search its term.
@@ -112,7 +113,7 @@ void SearchCompound()
     }
     // 5.
     if (!dialog.HitPending) {
-        StatusMessage("Verbindung nicht gefunden!");
+        StatusMessage(CompoundText::NotFound);
     }
     // 6.
     shell.RedrawRequest = true;
@@ -122,7 +123,7 @@ void PrintCompound()
 {
     const auto& dialog = CompoundDialogData();
     std::vector<std::string> lines;
-    lines.push_back(Text("Verbindung: ") + dialog.CompoundBuffer.CompoundName.Str() + " \"" +
+    lines.push_back(Text(CompoundText::PrintedCompound) + dialog.CompoundBuffer.CompoundName.Str() + " \"" +
                     dialog.CompoundBuffer.Formula.Str() + "\"");
     lines.emplace_back();
     for (const auto& line : MassLines()) {
@@ -182,9 +183,9 @@ void NewCompound()
         dialog.CompoundsChanged = true;
     } else if (CompoundCount() >= MaxCompounds) {
         // Mended: a full list says so; the record shown before stays on display.
-        StatusMessage("Datenbank ist voll: höchstens 5000 Verbindungen!");
+        StatusMessage(CompoundText::ListFull);
     } else {
-        StatusMessage("Kein Speicher für eine weitere Verbindung!");
+        StatusMessage(CompoundText::NoMemory);
     }
 }
 
@@ -243,7 +244,7 @@ void CloseCompoundDialog()
     auto& dialog = CompoundDialogData();
     auto& shell = Shell();
     if (dialog.CompoundsChanged) {
-        AskYesNo(Text("Daten wurden geändert"), Text("Abspeichern ?"), shell.YesNoAnswer);
+        AskYesNo(Text(CompoundText::ChangedQuestion1), Text(CompoundText::ChangedQuestion2), shell.YesNoAnswer);
         if (shell.YesNoAnswer) {
             // Mended: a failed save keeps the dialog open with its changes (the message has
             // been shown), so that the user can save again or close and answer again.

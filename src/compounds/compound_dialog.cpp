@@ -9,6 +9,7 @@
 
 #include "artwork/compound_background.h"
 #include "compounds/compound_actions.h"
+#include "compounds/compound_texts.h"
 #include "compounds/molar_mass.h"
 #include "platform/crt.h"
 #include "platform/dos.h"
@@ -82,9 +83,9 @@ void RunButton(const DialogButton& button)
 
 void DrawLabels()
 {
-    DrawText(Graph::Black, 180, 135, Text("Nummer:"));
-    DrawText(Graph::Black, 180, 150, Text("Formel:"));
-    DrawText(Graph::Black, 180, 165, Text("Name  :"));
+    DrawText(Graph::Black, 180, 135, Text(CompoundText::NumberLabel));
+    DrawText(Graph::Black, 180, 150, Text(CompoundText::FormulaLabel));
+    DrawText(Graph::Black, 180, 165, Text(CompoundText::NameLabel));
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ void ShowCompound()
         HideMouse();
         Graph::Bar(462, 135, 570, 145);
         ShowMouse();
-        DrawText(Graph::Black, 462, 135, Text("Bytes: ") + figure);
+        DrawText(Graph::Black, 462, 135, Text(CompoundText::FreeBytesLabel) + figure);
         CompoundDialogData().ShownFreeMemory = figure;
     }
     // 5. The formula with its counts lowered like subscripts.

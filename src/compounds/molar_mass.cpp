@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compounds/compound_list.h"
+#include "compounds/compound_texts.h"
 #include "platform/graph.h"
 #include "platform/session.h"
 #include "ui/input.h"
@@ -18,8 +19,6 @@ namespace {
 // The separators of hydrates and adducts: middle dot, bullet operator, star, point.
 constexpr std::array<unsigned char, 4> PartSeparators = {0xFA, 0xF9, '*', '.'};
 
-constexpr std::string_view ResultLabel = "Molekülmasse [g/mol]: ";
-constexpr std::string_view FailureMessage = "Molekülmasse der Verbindung konnte nicht errechnet werden!";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -247,7 +246,7 @@ void ComposeMassLines(const MolarMassResult& result, const ElementTableType& tab
         lines[static_cast<std::size_t>(a)].Assign(Padded(count + "  " + table[term.Element].Name.Str()));
     }
     // 7. The result line.
-    lines[MassLineCount - 1].Assign(Padded(Text(ResultLabel) + RealToText(result.Sum, 5, 5)));
+    lines[MassLineCount - 1].Assign(Padded(Text(CompoundText::MolarMassLabel) + RealToText(result.Sum, 5, 5)));
 }
 
 bool IsCoefficientDigit(std::string_view formula, std::size_t i)
@@ -293,7 +292,7 @@ void MolarMass(std::uint16_t index)
     // 4. Failure.
     if (!result.Computed()) {
         ClearStatusLine();
-        DrawText(Graph::Red, 110, 466, Text(FailureMessage));
+        DrawText(Graph::Red, 110, 466, Text(CompoundText::MolarMassFailure));
         WaitMs(1000);
         ClearStatusLine();
         return;

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The German texts of the compound dialog and the molar mass, in UTF-8 as written here (`Text`
+// gives them in code page 437).
+#pragma once
+
+#include <string_view>
+
+namespace CompoundText {
+
+// The dialog's labels.
+constexpr std::string_view NumberLabel = "Nummer:";
+constexpr std::string_view FormulaLabel = "Formel:";
+constexpr std::string_view NameLabel = "Name  :";
+constexpr std::string_view FreeBytesLabel = "Bytes: ";
+
+// Searching, editing and closing.
+/// The question before the next search: this, then the term in quotes and " ?".
+constexpr std::string_view SearchOnQuestion = "Weitersuchen nach";
+constexpr std::string_view NotFound = "Verbindung nicht gefunden!";
+constexpr std::string_view ListFull = "Datenbank ist voll: höchstens 5000 Verbindungen!";
+constexpr std::string_view NoMemory = "Kein Speicher für eine weitere Verbindung!";
+constexpr std::string_view ChangedQuestion1 = "Daten wurden geändert";
+constexpr std::string_view ChangedQuestion2 = "Abspeichern ?";
+
+// Printing and the molar mass.
+/// The printed compound's first line: this, the name, then the formula in quotes.
+constexpr std::string_view PrintedCompound = "Verbindung: ";
+constexpr std::string_view MolarMassLabel = "Molekülmasse [g/mol]: ";
+constexpr std::string_view MolarMassFailure = "Molekülmasse der Verbindung konnte nicht errechnet werden!";
+
+}  // namespace CompoundText
