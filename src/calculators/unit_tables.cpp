@@ -52,7 +52,7 @@ constexpr std::array<Unit, 32> Units = {{
     {1, 1, "Kubikmeter          ", 1},
     {1, 2, "Barrel (Erdöl)      ", 0.158987294928},  // 42 US gallons
     {1, 3, "Gallone (US)        ", 0.003785411784},  // 231 cubic inches
-    {1, 4, "Ster                ", 1},
+    {1, 4, "Ster                ", 1},  // Mended: the German name, not "stere"
     {2, 1, "Newton              ", 1},
     {2, 2, "Dyn                 ", 0.00001},
     {2, 3, "Pond                ", StandardGravity / 1000},
@@ -70,7 +70,7 @@ constexpr std::array<Unit, 32> Units = {{
     {5, 1, "Kelvin              ", Formula},
     {5, 2, "Fahrenheit          ", Formula},
     {5, 3, "Celsius             ", Formula},
-    {5, 4, "Réaumur             ", Formula},
+    {5, 4, "Réaumur             ", Formula},  // Mended: once misspelt "Rèaumur"
     {6, 1, "Kilogramm           ", 1},
     {6, 2, "Karat               ", 0.0002},
     {6, 3, "Zentner             ", 50},

@@ -14,6 +14,7 @@
 #include "ui/dialog.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
+#include "ui/rect.h"
 #include "ui/shell_state.h"
 #include "ui/text_field.h"
 
@@ -39,11 +40,7 @@ constexpr int CentreY = 250;
 constexpr double DegreesToRadians = 0.017453;
 constexpr int ShellSpacing = 20;  // radius of shell s: 20 * s
 constexpr int ElectronRadius = 3;
-// The drawing panel, both corners included.
-constexpr int PanelX1 = 230;
-constexpr int PanelY1 = 120;
-constexpr int PanelX2 = 500;
-constexpr int PanelY2 = 370;
+constexpr Rect Panel = {230, 120, 500, 370};  // the drawing panel
 // Shells a number beyond the table (a damaged element file) is filled into, strictly in order.
 constexpr int FallbackShells = 6;
 
@@ -100,7 +97,7 @@ std::vector<Offset> ElectronOffsets(int c, int radius)
 
 bool InsidePanel(int x1, int y1, int x2, int y2)
 {
-    return x1 >= PanelX1 && y1 >= PanelY1 && x2 <= PanelX2 && y2 <= PanelY2;
+    return x1 >= Panel.x1 && y1 >= Panel.y1 && x2 <= Panel.x2 && y2 <= Panel.y2;
 }
 
 }  // namespace
@@ -137,7 +134,7 @@ void DrawModel(std::uint8_t n)
     // 1. The panel.
     HideMouse();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
-    Graph::Bar(PanelX1, PanelY1, PanelX2, PanelY2);
+    Graph::Bar(Panel.x1, Panel.y1, Panel.x2, Panel.y2);
     // 2. The name; a number no record carries shows none.
     if (const int index = FindElement(n); index != 0) {
         DrawText(Graph::Black, 235, 125, ElementTable()[static_cast<std::size_t>(index)].Name.View());
