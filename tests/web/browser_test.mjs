@@ -152,6 +152,67 @@ async function typeLikeAKeyboard(text) {
   }
 }
 
+// A real click on one of the page's own buttons.
+async function clickButton(page, id) {
+  const [x, y] = await page.evaluate(`(() => { const r = document.getElementById("${id}").getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+  await page.mouse("mouseMoved", x, y, 0);
+  await page.mouse("mousePressed", x, y, 1);
+  await page.mouse("mouseReleased", x, y, 0);
+}
+
+const pageFile = name => `btoa(String.fromCharCode(...FS.readFile("/qx/${name}")))`;
+
+// A reload started by the page itself: the new document's program shows its first picture.
+async function afterReload(page, action, what) {
+  await page.evaluate("window.qxOldPage = true");
+  await action();
+  await page.waitFor("!window.qxOldPage && typeof Module === 'object' && Module.frames > 0", 30000, what);
+}
+
+// The bar: "Daten sichern" downloads the two files, "Daten laden" refuses a damaged element file
+// and takes a compound file, "Auslieferungszustand" asks, then brings the delivered files back.
+async function useTheBar(page, savedByRunner) {
+  const downloads = join(scratch, "downloads");
+  spawnSync("mkdir", ["-p", downloads]);
+  await page.browser.send("Browser.setDownloadBehavior", {behavior: "allow", downloadPath: downloads});
+  await clickButton(page, "backup");
+  await page.waitFor(`document.getElementById("note").textContent === "DATEN.DAT und FORMEL.DAT gesichert."`, 5000, "the backup");
+  const downloaded = name => { try { return readFileSync(join(downloads, name)); } catch (error) { return null; } };
+  for (const name of ["DATEN.DAT", "FORMEL.DAT"]) {
+    const kept = Buffer.from(await page.evaluate(pageFile(name)), "base64");
+    const until = Date.now() + 10000;
+    while (!downloaded(name)?.equals(kept) && Date.now() < until) await new Promise(resolve => setTimeout(resolve, 50));
+    check(downloaded(name)?.equals(kept) === true, `"Daten sichern" downloads ${name} as the page keeps it`);
+  }
+
+  // A cut element file is refused and nothing changes.
+  const shortFile = join(scratch, "DATEN.DAT");
+  writeFileSync(shortFile, readFileSync(join(data, "DATEN.DAT")).subarray(0, 1000));
+  const before = await page.evaluate(pageFile("DATEN.DAT"));
+  const {root} = await page.send("DOM.getDocument");
+  const {nodeId} = await page.send("DOM.querySelector", {nodeId: root.nodeId, selector: "#restore-files"});
+  await page.send("DOM.setFileInputFiles", {nodeId, files: [shortFile]});
+  await page.waitFor(`document.getElementById("note").textContent.startsWith("DATEN.DAT ist zu kurz")`, 5000, "the refusal");
+  check(await page.evaluate(pageFile("DATEN.DAT")) === before, `"Daten laden" refuses a cut DATEN.DAT: ${await page.evaluate(`document.getElementById("note").textContent`)}`);
+
+  // The delivered files back, after the question.
+  await clickButton(page, "factory");
+  await page.waitFor(`document.getElementById("factory-dialog").open`, 5000, "the question");
+  await afterReload(page, () => clickButton(page, "factory-yes"), "the start after the delivered files came back");
+  const delivered = Buffer.from(await page.evaluate(pageFile("FORMEL.DAT")), "base64");
+  check(delivered.equals(readFileSync(join(data, "FORMEL.DAT"))), `"Auslieferungszustand": FORMEL.DAT is the delivered one again`);
+
+  // The user's own compound file loaded back.
+  const ownFile = join(scratch, "formel.dat");
+  writeFileSync(ownFile, savedByRunner);
+  const again = await page.send("DOM.getDocument");
+  const input = await page.send("DOM.querySelector", {nodeId: again.root.nodeId, selector: "#restore-files"});
+  await afterReload(page, () => page.send("DOM.setFileInputFiles", {nodeId: input.nodeId, files: [ownFile]}), "the start after loading");
+  const loaded = Buffer.from(await page.evaluate(pageFile("FORMEL.DAT")), "base64");
+  check(loaded.equals(savedByRunner), `"Daten laden" takes formel.dat as FORMEL.DAT, kept across the new start`);
+}
+
 let browser = null;
 let server = null;
 try {
@@ -197,6 +258,7 @@ try {
   const kept = Buffer.from(await page.evaluate(`btoa(String.fromCharCode(...FS.readFile("/qx/FORMEL.DAT")))`), "base64");
   check(kept.equals(savedByRunner), `FORMEL.DAT after the reload equals the runner's saved file (${kept.length} bytes)`);
   await play(page, SecondRun, second);
+  await useTheBar(page, savedByRunner);
 
   // Without the server the page still starts.
   server.kill("SIGKILL");

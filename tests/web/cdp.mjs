@@ -149,17 +149,29 @@ export class Page {
     return result.result.value;
   }
 
-  /// Waits until `expression` is true in the page (checked at every frame and every 10 ms).
+  /// Waits until `expression` is true in the page (checked every 10 ms). A navigation on the
+  /// way (the page reloading itself) starts the check again in the new document.
   async waitFor(expression, timeoutMs = 20000, what = expression) {
-    const ok = await this.evaluate(`new Promise(resolve => {
-      const until = performance.now() + ${timeoutMs};
-      const check = () => {
-        let value = false;
-        try { value = (${expression}); } catch (error) { value = false; }
-        if (value) resolve(true); else if (performance.now() > until) resolve(false); else setTimeout(check, 10);
-      };
-      check();
-    })`);
+    const until = Date.now() + timeoutMs;
+    let ok = false;
+    while (!ok && Date.now() < until) {
+      try {
+        ok = await this.evaluate(`new Promise(resolve => {
+          const until = performance.now() + ${Math.max(0, until - Date.now())};
+          const check = () => {
+            let value = false;
+            try { value = (${expression}); } catch (error) { value = false; }
+            if (value) resolve(true); else if (performance.now() > until) resolve(false); else setTimeout(check, 10);
+          };
+          check();
+        })`);
+      } catch (error) {
+        if (!/navigated|context|destroyed/i.test(error.message)) {
+          throw error;
+        }
+        await new Promise(resolve => setTimeout(resolve, 20));
+      }
+    }
     if (!ok) {
       throw new Error(`timed out waiting for ${what}\n--- page log ---\n${this.logs.join("\n")}`);
     }
