@@ -107,7 +107,7 @@ void PressButton(const Rect& button)
     WaitForMouseRelease();
 }
 
-// Step 2 of a pass: one waiting key.
+// In a pass: one waiting key.
 void DialogKey()
 {
     auto& shell = Shell();
@@ -134,7 +134,7 @@ void DialogKey()
     }
 }
 
-// Step 3.2-3.3 of a pass: relation k chosen.
+// In a pass: relation k chosen.
 void StartRelation(int k)
 {
     auto& tables = Calculators();
@@ -156,13 +156,13 @@ void DialogPass()
 {
     auto& shell = Shell();
     auto& menu = Menu();
-    // 1.
+    // A fresh pass.
     shell.PendingAction = 0;
-    // 2.
+    // The key, if one is waiting.
     if (Crt::KeyPressed()) {
         DialogKey();
     }
-    // 3. The relations.
+    // The relations.
     for (int k = 1; k <= RelationCount; ++k) {
         const int y = MenuLineY(k);
         if (MouseInRect(MenuX, y - 3, MenuClickX2, y + 10) || shell.PendingAction == k) {
@@ -174,14 +174,14 @@ void DialogPass()
             StartRelation(k);
         }
     }
-    // 4. Close.
+    // Close.
     if (MouseInRect(CloseButton) || shell.PendingAction == CloseAction) {
         PressButton(CloseButton);
         DrawBevel(CloseButton, false);
         shell.CloseRequest = true;
         shell.PendingAction = 0;
     }
-    // 5. Print: the printing convention tests the printer first and prints nothing when it
+    // Print: the printing convention tests the printer first and prints nothing when it
     // is not ready.
     if (MouseInRect(PrintButton) || shell.PendingAction == PrintAction) {
         PressButton(PrintButton);
@@ -203,7 +203,7 @@ void HighlightRelation()
 void SolveRelation(int m)
 {
     auto& tables = Calculators();
-    // 1. The field panel with the labels; it stays light grey for the fields.
+    // The field panel with the labels; it stays light grey for the fields.
     FillSolid(LightGrey, FieldPanel.x1, FieldPanel.y1, FieldPanel.x2, FieldPanel.y2);
     for (int i = 1; i <= 3; ++i) {
         if (m != 2) {
@@ -212,10 +212,10 @@ void SolveRelation(int m)
         DrawText(Black, LabelX, FieldY(i), tables.FieldLabels[static_cast<std::size_t>(i)].View());
     }
     Graph::SetFillStyle(Graph::SolidFill, LightGrey);
-    // 2.
+    // No field read yet.
     int i = 0;
     int filled = 0;
-    // 3. The fields in turn until m - 1 of them are filled.
+    // The fields in turn until m - 1 of them are filled.
     do {
         // 3.1 Every field offered and too few filled: again from field 1.
         if (i == m) {
@@ -249,7 +249,7 @@ void SolveRelation(int m)
         DrawValue(i);
         ++filled;
     } while (filled != m - 1);
-    // 4. The open value, in this order.
+    // The open value, in this order.
     if (FieldValue(1) == Real6(0)) {
         FieldValue(1) = FieldValue(2) * FieldValue(3);
     }
@@ -259,7 +259,7 @@ void SolveRelation(int m)
     if (FieldValue(3) == Real6(0) && FieldValue(2) != Real6(0)) {
         FieldValue(3) = FieldValue(1) / FieldValue(2);
     }
-    // 5. All three values.
+    // All three values.
     FillSolid(LightGrey, ValueX1, FieldPanel.y1, ValueRightX, FieldPanel.y2);
     for (int field = 1; field <= 3; ++field) {
         DrawValue(field);
@@ -280,16 +280,16 @@ void StoichiometryDialog()
 {
     auto& shell = Shell();
     auto& menu = Menu();
-    // 1.
+    // The menu lines, the cursor on the first.
     for (int a = 1; a <= RelationCount; ++a) {
         menu.MenuTexts[static_cast<std::size_t>(a)] = Text(Relations[static_cast<std::size_t>(a - 1)].menuLine);
     }
     menu.MenuCursor = 1;
     menu.MenuCursorShown = 1;
-    // 2.
+    // The screen under the dialog saved, the background drawn.
     SaveScreenRect(DialogArea.x1, DialogArea.y1, DialogArea.x2, DialogArea.y2);
     DrawStoichiometryBackground();
-    // 3.
+    // The menu lines and the highlight.
     for (int a = 1; a <= RelationCount; ++a) {
         DrawText(Black, MenuX, MenuLineY(a), menu.MenuTexts[static_cast<std::size_t>(a)]);
     }

@@ -176,21 +176,21 @@ void MenuPass(int& pendingChoice, bool& redraw)
 {
     auto& shell = Shell();
     auto& menu = Menu();
-    // 1. The menu, with the three buttons hidden.
+    // The menu, with the three buttons hidden.
     if (redraw) {
         DrawMenu();
         redraw = false;
     }
-    // 2. A waiting key.
+    // A waiting key.
     if (Crt::KeyPressed()) {
         ResetIdleTimer();
         MenuKey(ReadWaitingKey(), pendingChoice);
     }
-    // 3. "OK" or Esc closes (here without the pressed look).
+    // "OK" or Esc closes (here without the pressed look).
     if (MouseInRect(OkButton) || pendingChoice == CloseChoice) {
         shell.CloseRequest = true;
     }
-    // 4. The categories.
+    // The categories.
     for (int k = 1; k <= UnitCategoryCount; ++k) {
         if (MouseOnMenuLine(k) || pendingChoice == k) {
             // 4.1 A click moves the highlight there first.
@@ -212,11 +212,11 @@ void MenuPass(int& pendingChoice, bool& redraw)
             }
         }
     }
-    // 5.
+    // The blanker.
     IdlePoll();
 }
 
-// Step 3 of a conversion: the rows in turn until one holds a number. Returns the typed unit j,
+// Reading a conversion: the rows in turn until one holds a number. Returns the typed unit j,
 // or 0 when every row was left empty.
 int ReadTypedRow(int n)
 {
@@ -258,7 +258,7 @@ void Act(ButtonAction action, int n, bool converted)
     }
 }
 
-// Step 8 of a conversion: the four buttons until one of them ends it.
+// The end of a conversion: the four buttons until one of them ends it.
 void ResultLoop(int n, bool converted)
 {
     auto& shell = Shell();
@@ -300,39 +300,39 @@ void ConvertUnits(int n, const std::string& title)
     auto& tables = Calculators();
     // The pointer stays hidden from here until the results are drawn.
     HideMouse();
-    // 1.
+    // The values cleared.
     for (std::size_t i = 1; i <= MaxUnits; ++i) {
         tables.FieldValues[i] = Real6(0);
     }
-    // 2. Title, unit names and empty fields; the fill stays light grey for the fields.
+    // Title, unit names and empty fields; the fill stays light grey for the fields.
     FillSolid(LightGrey, 225, 200, 540, 290);
     DrawText(Black, TitleX, TitleY, title);
     for (int i = 1; i <= n; ++i) {
         DrawText(Black, LabelX, RowY(i), tables.FieldLabels[static_cast<std::size_t>(i)].View());
     }
     FillSolid(LightGrey, 390, 190, 540, 290);
-    // 3. Input.
+    // Input.
     const int j = ReadTypedRow(n);
-    // 4. Mended: the fill reaches y 290, not 280, so that nothing of a number typed in row 6
+    // Mended: the fill reaches y 290, not 280, so that nothing of a number typed in row 6
     // (y 275 to 282) stays under its result.
     FillSolid(LightGrey, 390, 190, 540, 290);
     // When every row was left empty no unit was typed: nothing is converted and no value is
     // shown, only the unit names; the buttons work as after a conversion.
     if (j != 0) {
-        // 5. Convert.
+        // Convert.
         ConvertUnitValues(title, j, n);
-        // 6. The values, right-aligned.
+        // The values, right-aligned.
         for (int i = 1; i <= n; ++i) {
             const std::string text = ResultText(tables.FieldValues[static_cast<std::size_t>(i)]);
             DrawText(Black, ValueRightX - Graph::TextWidth(text), RowY(i), text);
         }
     }
     ShowMouse();
-    // 7. The three buttons come back.
+    // The three buttons come back.
     if (ScreenRectSaved()) {
         RestoreScreenRect(ButtonStrip.x1, ButtonStrip.y1);
     }
-    // 8.-9.
+    // The result shown until the user leaves it.
     ResultLoop(n, j != 0);
     UnitConverter().ConversionDone = false;
 }
@@ -341,7 +341,7 @@ void UnitConverterDialog()
 {
     auto& shell = Shell();
     auto& menu = Menu();
-    // 1. Menu texts, highlight, flags.
+    // Menu texts, highlight, flags.
     for (int k = 1; k <= UnitCategoryCount; ++k) {
         menu.MenuTexts[static_cast<std::size_t>(k)] = UnitCategoryName(k);
     }
@@ -350,12 +350,12 @@ void UnitConverterDialog()
     UnitConverter().RepeatRequest = false;
     int pendingChoice = NoChoice;
     bool redraw = true;
-    // 2. The dialog area into a buffer of the dialog's own.
+    // The dialog area into a buffer of the dialog's own.
     std::vector<std::uint8_t> under(Graph::ImageSize(DialogArea.x1, DialogArea.y1, DialogArea.x2, DialogArea.y2));
     HideMouse();
     Graph::GetImage(DialogArea.x1, DialogArea.y1, DialogArea.x2, DialogArea.y2, under);
     ShowMouse();
-    // 3.
+    // The picture and the highlighted category.
     PutUnitPicture();
     HighlightCategory();
     // The menu loop.

@@ -162,9 +162,9 @@ void ConvertByFactors(int j, int n)
 {
     auto& values = Calculators().FieldValues;
     const auto& factors = Calculators().UnitFactors;
-    // 1. Into BaseUnits.
+    // Into BaseUnits.
     const Real6 base = values[static_cast<std::size_t>(j)] * factors[static_cast<std::size_t>(j)];
-    // 2. Out into every unit, the typed one included.
+    // Out into every unit, the typed one included.
     for (std::size_t i = 1; i <= static_cast<std::size_t>(n); ++i) {
         values[i] = base / factors[i];
     }
@@ -226,15 +226,15 @@ std::vector<std::string> ConversionLines(int n)
 
 void PrintConversion(int n)
 {
-    // 1. The printer device as a text channel.
+    // The printer device as a text channel.
     Dos::File& printer = PrinterFile();
     printer.Assign("PRN");
     printer.Rewrite(1);
-    // 2. One line a unit.
+    // One line a unit.
     for (const std::string& line : ConversionLines(n)) {
         printer.WriteLine(line);
     }
-    // 3. Closed.
+    // Closed.
     printer.Close();
     // Mended: a channel that fails although the port was ready is reported, not passed over.
     CheckIoResult();

@@ -131,26 +131,26 @@ namespace {
 
 void DrawModel(std::uint8_t n)
 {
-    // 1. The panel.
+    // The panel.
     HideMouse();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(Panel.x1, Panel.y1, Panel.x2, Panel.y2);
-    // 2. The name; a number no record carries shows none.
+    // The name; a number no record carries shows none.
     if (const int index = FindElement(n); index != 0) {
         DrawText(Graph::Black, 235, 125, ElementTable()[static_cast<std::size_t>(index)].Name.View());
     }
-    // 3.-4. The shells.
+    // The shells.
     ShellFilling filling = FillShells(n);
-    // 5. The nucleus; the pointer is still hidden (`DrawText` shows it only as far as it found it).
+    // The nucleus; the pointer is still hidden (`DrawText` shows it only as far as it found it).
     Graph::SetColor(Graph::Red);
     Graph::Circle(CentreX, CentreY, 8);
     Graph::SetFillStyle(Graph::SolidFill, Graph::Red);
     Graph::FloodFill(CentreX, CentreY, Graph::Red);
-    // 6. An empty outermost shell is not drawn.
+    // An empty outermost shell is not drawn.
     if (filling.last >= 1 && filling.ShellCount[static_cast<std::size_t>(filling.last)] == 0) {
         --filling.last;
     }
-    // 7. Shells and electrons, clockwise from 360/c degrees.
+    // Shells and electrons, clockwise from 360/c degrees.
     const int spacing = ShellRingSpacing(filling);
     for (int s = 1; s <= filling.last; ++s) {
         const int radius = spacing * s;
@@ -164,7 +164,7 @@ void DrawModel(std::uint8_t n)
         }
         Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     }
-    // 8. The loop shows the pointer again.
+    // The loop shows the pointer again.
 }
 
 BohrAction KeyAction()
@@ -223,21 +223,21 @@ void BohrModel(std::uint8_t atomicNumber)
 {
     auto& shell = Shell();
     std::uint8_t n = atomicNumber;
-    // Opening: 1. The area under the dialog; 2. its background.
+    // Opening: the area under the dialog, then its background.
     SaveScreenRect(221, 110, 521, 418);
     ResetIdleTimer();
     shell.RedrawRequest = true;
     DrawBohrBackground();
     while (!shell.CloseRequest) {
-        // 1.-2.
+        // A fresh pass; the model drawn when asked for.
         shell.PendingAction = 0;
         if (shell.RedrawRequest) {
             DrawModel(n);
             shell.RedrawRequest = false;
         }
-        // 3.
+        // The pointer on.
         ShowMouse();
-        // 4. Keys.
+        // Keys.
         if (Crt::KeyPressed()) {
             shell.PendingAction = static_cast<std::uint8_t>(KeyAction());
         }
@@ -245,7 +245,7 @@ void BohrModel(std::uint8_t atomicNumber)
         if (Platform::TheMachine().closeRequested && shell.PendingAction == 0) {
             shell.PendingAction = static_cast<std::uint8_t>(BohrAction::Close);
         }
-        // 5. Buttons: one press, one step.
+        // Buttons: one press, one step.
         for (const BohrButton& button : BohrButtons) {
             if (!MouseInRect(button.hit) &&
                 shell.PendingAction != static_cast<std::uint8_t>(button.action)) {
@@ -268,7 +268,7 @@ void BohrModel(std::uint8_t atomicNumber)
             shell.RedrawRequest = true;
             RaisedLook(button);
         }
-        // 6.
+        // The blanker.
         IdlePoll();
     }
     // Closing.

@@ -452,7 +452,7 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
     };
     RemoveStrayTemporaries();
 
-    // 1. The file a link points to is the one replaced.
+    // The file a link points to is the one replaced.
     std::string target(name);
     struct stat info {};
     bool exists = false;
@@ -461,7 +461,7 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
     }
     const std::string folder = DirectoryOf(target);
 
-    // 2. The target must be writable: a write-protected file is refused as before, although a
+    // The target must be writable: a write-protected file is refused as before, although a
     //    rename alone would replace it; on a read-only file system the check gives 150.
     mode_t mode = 0644;
     if (exists) {
@@ -474,7 +474,7 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
         }
     }
 
-    // 3. A new file beside it, never following a link and never reusing an existing name.
+    // A new file beside it, never following a link and never reusing an existing name.
     static std::mt19937 random(std::random_device{}());
     std::string temporary;
     int fd = -1;
@@ -507,14 +507,14 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
         return fail(WriteErrorCode(errno));
     }
 
-    // 4. One record per write.
+    // One record per write.
     for (std::size_t i = 0; i < count; ++i) {
         if (const int code = WriteAll(fd, static_cast<const std::uint8_t*>(record(i)), recordSize); code != 0) {
             return fail(code);
         }
     }
 
-    // 5. On the disk before it replaces anything; a failed flush is final, never retried (the
+    // On the disk before it replaces anything; a failed flush is final, never retried (the
     //    kernel may have dropped the pages it could not write).
     if (ops.Fsync(fd) != 0) {
         return fail(WriteErrorCode(errno));
@@ -525,12 +525,12 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
         return fail(WriteErrorCode(errno));
     }
 
-    // 6. In place of the old file.
+    // In place of the old file.
     if (ops.Rename(temporary.c_str(), target.c_str()) != 0) {
         return fail(WriteErrorCode(errno));
     }
 
-    // 7. The folder's entry on the disk too. By design a folder that cannot be flushed is not
+    // The folder's entry on the disk too. By design a folder that cannot be flushed is not
     //    reported: the rename has happened, the new file is the file, and a failure message
     //    would tell the user the old one were still there.
     const int folderFd = ops.Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);

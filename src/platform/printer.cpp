@@ -329,17 +329,17 @@ ChildRun RunChild(const std::vector<std::string>& arguments, const std::string& 
         return run;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    // 1. Start it.
+    // Start it.
     Child child;
     if (!SpawnChild(arguments, captureOutput, quiet, environment, child)) {
         return run;
     }
     run.started = true;
-    // 2. Give it its input and take its output.
+    // Give it its input and take its output.
     const std::int64_t deadline = MonotonicMs() + timeoutMs;
     bool timedOut = false;
     const bool allTaken = ExchangeWithChild(child, input, deadline, run.output, timedOut);
-    // 3. Its end, or its kill when the time is up.
+    // Its end, or its kill when the time is up.
     run.exitStatus = ReapChild(child, deadline, timedOut);
     run.finished = allTaken && run.exitStatus >= 0;
     return run;
@@ -392,16 +392,16 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 ///   otherwise ready.
 std::uint8_t SpoolerStatusBits(const PrinterTarget& target)
 {
-    // 1. No spooler program: the printer is not switched on.
+    // No spooler program: the printer is not switched on.
     if (FindInPath(target.arguments.front()).empty()) {
         return SwitchedOffBits;
     }
-    // 2. Without lpstat there is nothing more to know cheaply; the job will tell.
+    // Without lpstat there is nothing more to know cheaply; the job will tell.
     const std::string lpstat = FindInPath("lpstat");
     if (lpstat.empty()) {
         return ReadyBits;
     }
-    // 3. One question: is the scheduler running, which is the default, how is each printer.
+    // One question: is the scheduler running, which is the default, how is each printer.
     const SpoolerDestination destination = DestinationOf(target.arguments);
     std::vector<std::string> question {lpstat};
     question.insert(question.end(), destination.serverArguments.begin(), destination.serverArguments.end());
@@ -414,7 +414,7 @@ std::uint8_t SpoolerStatusBits(const PrinterTarget& target)
     if (!run.finished) {
         return OfflineBits;
     }
-    // 4. The answer, line by line.
+    // The answer, line by line.
     std::string printer = destination.printer;
     std::vector<std::string> answer;
     for (const std::string& line : SplitText(run.output, "\n", true)) {

@@ -364,26 +364,26 @@ Real6 ParseReal(std::string_view text, int& errorPosition)
         return Real6();
     };
     std::size_t index = 0;
-    // 1. Leading blanks.
+    // Leading blanks.
     while (index < text.size() && text[index] == ' ') {
         ++index;
     }
     if (index == text.size()) {
         return reject(index);
     }
-    // 2. Sign.
+    // Sign.
     bool negative = false;
     if (text[index] == '+' || text[index] == '-') {
         negative = text[index] == '-';
         ++index;
     }
-    // 3. Integer part.
+    // Integer part.
     const std::size_t integerStart = index;
     while (index < text.size() && IsDigit(text[index])) {
         ++index;
     }
     std::string digits(text.substr(integerStart, index - integerStart));
-    // 4. Point and fraction. By design a point alone, with no digit on either side, reads as 0.
+    // Point and fraction. By design a point alone, with no digit on either side, reads as 0.
     const bool hasPoint = index < text.size() && text[index] == '.';
     if (digits.empty() && !hasPoint) {
         return reject(index);
@@ -397,7 +397,7 @@ Real6 ParseReal(std::string_view text, int& errorPosition)
             ++index;
         }
     }
-    // 5. Exponent.
+    // Exponent.
     if (index < text.size() && (text[index] == 'E' || text[index] == 'e')) {
         ++index;
         bool negativeExponent = false;
@@ -418,11 +418,11 @@ Real6 ParseReal(std::string_view text, int& errorPosition)
         }
         decimalExponent += negativeExponent ? -exponent : exponent;
     }
-    // 6. Nothing may follow.
+    // Nothing may follow.
     if (index < text.size()) {
         return reject(index);
     }
-    // 7. The value.
+    // The value.
     const std::size_t firstNonZero = std::min(digits.find_first_not_of('0'), digits.size());
     const std::string_view significant = std::string_view(digits).substr(firstNonZero);
     const Real6 magnitude = DecimalToReal(significant, decimalExponent);
@@ -496,13 +496,13 @@ Real6 ParseTypedReal(std::string_view text, int& errorPosition)
 
 Real6 TextToReal(std::string_view text)
 {
-    // 1. The strict reading.
+    // The strict reading.
     int position = 0;
     const Real6 direct = ParseReal(text, position);
     if (position == 0) {
         return direct;
     }
-    // 2. The rejected character taken out as the separator; a second failure gives 0.
+    // The rejected character taken out as the separator; a second failure gives 0.
     const auto separator = static_cast<std::size_t>(position - 1);
     std::string joined(text.substr(0, std::min(separator, text.size())));
     if (separator + 1 < text.size()) {
@@ -510,7 +510,7 @@ Real6 TextToReal(std::string_view text)
     }
     int ignored = 0;
     const Real6 value = ParseReal(joined, ignored);
-    // 3. One tenth for every character after the separator: 10 multiplied that many times
+    // One tenth for every character after the separator: 10 multiplied that many times
     // into 1, then one division.
     const int scaleDigits = static_cast<int>(text.size()) - position;
     if (scaleDigits <= 0) {
@@ -537,7 +537,7 @@ std::string RealToText(Real6 x, int width, int decimals)
     decimals = std::clamp(decimals, 0, 255);
     static const Real6 lowerBound = Real6::FromBytes(FixedFormLowerBound);
     static const Real6 upperBound = Real6::FromBytes(FixedFormUpperBound);
-    // 1. Strictly between the bounds: the fixed form. 2. Everything else: the scientific form.
+    // Strictly between the bounds: the fixed form; everything else: the scientific form.
     std::string text;
     if (x > lowerBound && x < upperBound) {
         text = FixedForm(x, width, decimals);

@@ -59,7 +59,7 @@ bool FieldAccepts(unsigned char code)
 
 void EditField(int x, int y, int n, std::string& text)
 {
-    // 1. Field, text and cursor; overwrite mode, p = 0, L = 0.
+    // Field, text and cursor; overwrite mode, p = 0, L = 0.
     Graph::SetColor(Graph::Black);
     HideMouse();
     FillField(x, y, n);
@@ -71,9 +71,9 @@ void EditField(int x, int y, int n, std::string& text)
     bool insert = false;
     std::uint8_t c = 0;
     do {
-        // 2. One key, blocking.
+        // One key, blocking.
         c = Crt::ReadKey();
-        // 3. Act on it.
+        // Act on it.
         if (c == 0) {
             c = Crt::ReadKey();
             switch (c) {
@@ -129,16 +129,16 @@ void EditField(int x, int y, int n, std::string& text)
                 text.resize(LenStringCapacity);
             }
         }
-        // 4. Redraw.
+        // Redraw.
         HideMouse();
         Graph::SetColor(Graph::Black);
         FillField(x, y, n);
         Graph::OutTextXY(x, y, text);
         Graph::OutTextXY(x + 8 * p, y + 1, "_");
         ShowMouse();
-        // 5. Until Enter.
+        // Until Enter.
     } while (c != Crt::Key::Enter);
-    // 6. The final text without the cursor.
+    // The final text without the cursor.
     HideMouse();
     FillField(x, y, n);
     ShowMouse();

@@ -404,14 +404,14 @@ void SdlHost::Present()
     }
     const int sourceWidth = Platform::Screen::Width;
     const int sourceHeight = Platform::RenderedHeight(screen);
-    // 1. The whole window is written after it changed size or was uncovered, or when the
+    // The whole window is written after it changed size or was uncovered, or when the
     //    picture's layout changed; otherwise only the lines whose picture changed.
     ShownPicture& last = shown;
     const bool whole = last.whole || last.surface != surface || last.width != surface->w || last.height != surface->h ||
                        last.sourceHeight != sourceHeight || last.destX != destX_ || last.destY != destY_ ||
                        last.destWidth != destWidth_ || last.destHeight != destHeight_;
     last = ShownPicture{surface, surface->w, surface->h, sourceHeight, destX_, destY_, destWidth_, destHeight_, false, last.rowHashes};
-    // 2. Each line of the picture rendered once; a line whose hash is unchanged is left as shown.
+    // Each line of the picture rendered once; a line whose hash is unchanged is left as shown.
     static std::vector<std::uint8_t> changed;
     changed.assign(static_cast<std::size_t>(sourceHeight), whole ? 1 : 0);
     std::array<std::uint8_t, Platform::Screen::Width> source{};
@@ -423,7 +423,7 @@ void SdlHost::Present()
             changed[static_cast<std::size_t>(y)] = 1;
         }
     }
-    // 3. Nearest neighbour into the surface, line by line: each surface row and column picks
+    // Nearest neighbour into the surface, line by line: each surface row and column picks
     //    its source pixel; the rows written are handed to the window as runs.
     SDL_LockSurface(surface);
     const SDL_PixelFormat* format = surface->format;
