@@ -72,15 +72,15 @@ void SearchCompound()
 {
     auto& dialog = CompoundDialogData();
     auto& shell = Shell();
-    // 1.
+    // The fields wiped.
     ClearRecordFields();
-    // 2. After a match: continue with the same term?
+    // After a match: continue with the same term?
     bool continued = false;
     if (dialog.HitPending) {
         AskYesNo(Text(CompoundText::SearchOnQuestion), "\"" + dialog.SearchText + "\" ?", shell.YesNoAnswer);
         continued = shell.YesNoAnswer;
     }
-    // 3. The records to examine, and for a new search its term.
+    // The records to examine, and for a new search its term.
     std::uint16_t first = 1;
     if (continued) {
         first = static_cast<std::uint16_t>(dialog.LastHit + 1);
@@ -99,7 +99,7 @@ void SearchCompound()
             dialog.SearchText = dialog.NameInput.substr(0, SearchTextCapacity);
         }
     }
-    // 4. The first record whose field holds the term, byte for byte.
+    // The first record whose field holds the term, byte for byte.
     dialog.HitPending = false;
     for (std::uint32_t i = first; i <= CompoundCount(); ++i) {
         const auto index = static_cast<std::uint16_t>(i);
@@ -111,11 +111,11 @@ void SearchCompound()
             break;
         }
     }
-    // 5.
+    // No match.
     if (!dialog.HitPending) {
         StatusMessage(CompoundText::NotFound);
     }
-    // 6.
+    // The compound drawn again.
     shell.RedrawRequest = true;
 }
 
@@ -135,21 +135,21 @@ void PrintCompound()
 void EditCompound()
 {
     auto& dialog = CompoundDialogData();
-    // 1.
+    // The fields wiped.
     ClearRecordFields();
-    // 2.
+    // The shown compound into the inputs.
     GetCompound(dialog.CurrentCompound, dialog.CompoundBuffer);
     dialog.FormulaInput = dialog.CompoundBuffer.Formula.Str();
     dialog.NameInput = dialog.CompoundBuffer.CompoundName.Str();
-    // 3.
+    // The two fields edited.
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     EditField(240, 150, 25, dialog.FormulaInput);
     EditField(240, 165, 40, dialog.NameInput);
-    // 4. Cut to the fields' capacities.
+    // Cut to the fields' capacities.
     dialog.CompoundBuffer.Formula.Assign(dialog.FormulaInput);
     dialog.CompoundBuffer.CompoundName.Assign(dialog.NameInput);
     PutCompound(dialog.CurrentCompound, dialog.CompoundBuffer);
-    // 5.
+    // The list is changed; the compound drawn again.
     dialog.CompoundsChanged = true;
     Shell().RedrawRequest = true;
 }
@@ -157,12 +157,12 @@ void EditCompound()
 void NewCompound()
 {
     auto& dialog = CompoundDialogData();
-    // 1.
+    // The fields and the breakdown wiped.
     Shell().RedrawRequest = true;
     GreyBar(240, 135, 570, 175);
     GreyBar(180, 195, 500, 310);
     dialog.ShownFreeMemory.clear();
-    // 2.-3. Both fields, or nothing.
+    // Both fields, or nothing.
     dialog.FormulaInput.clear();
     EditField(240, 150, 25, dialog.FormulaInput);
     if (dialog.FormulaInput.empty()) {
@@ -173,7 +173,7 @@ void NewCompound()
     if (dialog.NameInput.empty()) {
         return;
     }
-    // 4.
+    // The new record at the end of the list.
     CompoundRecord record{};
     record.CompoundNumber = static_cast<std::uint16_t>(CompoundCount() + 1);
     record.Formula.Assign(dialog.FormulaInput);
@@ -192,20 +192,20 @@ void NewCompound()
 void DeleteShownCompound()
 {
     auto& dialog = CompoundDialogData();
-    // 1. No confirmation.
+    // No confirmation.
     const bool deleted = DeleteCompound(dialog.CurrentCompound);
-    // 2.
+    // The shown number stays within the list.
     if (dialog.CurrentCompound > CompoundCount()) {
         --dialog.CurrentCompound;
     }
-    // 3. The numbers run 1..CompoundCount again.
+    // The numbers run 1..CompoundCount again.
     CompoundRecord record{};
     for (std::uint16_t i = 1; i <= CompoundCount(); ++i) {
         GetCompound(i, record);
         record.CompoundNumber = i;
         PutCompound(i, record);
     }
-    // 4.
+    // A deletion changes the list; the compound drawn again.
     if (deleted) {
         dialog.CompoundsChanged = true;
     }

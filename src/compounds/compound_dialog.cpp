@@ -47,7 +47,7 @@ constexpr std::array<DialogButton, 8> Buttons = {{
 
 constexpr Rect Area = {165, 120, 585, 360};
 
-// 1. The key of this pass, if one is waiting.
+// The key of this pass, if one is waiting.
 void ReadDialogKey()
 {
     auto& shell = Shell();
@@ -111,17 +111,17 @@ std::string FreeMemoryFigure(std::uint64_t bytes)
 
 void ShowCompound()
 {
-    // 1. The record, empty outside the list.
+    // The record, empty outside the list.
     GetCompound(CompoundDialogData().CurrentCompound, CompoundDialogData().CompoundBuffer);
-    // 2.
+    // The fields wiped.
     HideMouse();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(240, 135, 300, 145);
     Graph::Bar(240, 150, 560, 175);
     ShowMouse();
-    // 3.
+    // The number.
     DrawText(Graph::Black, 240, 135, std::to_string(CompoundDialogData().CompoundBuffer.CompoundNumber));
-    // 4. The free memory, drawn again only when it changed.
+    // The free memory, drawn again only when it changed.
     const std::string figure = FreeMemoryFigure(Dos::FreeMemory());
     if (figure != CompoundDialogData().ShownFreeMemory) {
         HideMouse();
@@ -130,7 +130,7 @@ void ShowCompound()
         DrawText(Graph::Black, 462, 135, Text(CompoundText::FreeBytesLabel) + figure);
         CompoundDialogData().ShownFreeMemory = figure;
     }
-    // 5. The formula with its counts lowered like subscripts.
+    // The formula with its counts lowered like subscripts.
     // Mended: the leading number of a hydrate's part (the 5 of CuSO4·5H2O) multiplies the part
     // and stands on the line, as a chemist writes it; only counts are lowered.
     const std::string_view formula = CompoundDialogData().CompoundBuffer.Formula.View();
@@ -138,9 +138,9 @@ void ShowCompound()
         const bool count = formula[i] >= '0' && formula[i] <= '9' && !IsCoefficientDigit(formula, i);
         DrawText(Graph::Black, 240 + 8 * static_cast<int>(i), count ? 153 : 150, formula.substr(i, 1));
     }
-    // 6.
+    // The name.
     DrawText(Graph::Black, 240, 165, CompoundDialogData().CompoundBuffer.CompoundName.View());
-    // 7.
+    // Drawn; the molar mass below.
     Shell().RedrawRequest = false;
     MolarMass(CompoundDialogData().CurrentCompound);
     ResetIdleTimer();
@@ -149,20 +149,20 @@ void ShowCompound()
 void CompoundDialog()
 {
     auto& shell = Shell();
-    // 1.
+    // A fresh dialog state on the first compound.
     CompoundDialogData() = CompoundDialogState{};
     CompoundDialogData().ShownFreeMemory.clear();
     CompoundDialogData().CurrentCompound = 1;
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
-    // 2. Without its file the dialog does not open.
+    // Without its file the dialog does not open.
     if (!LoadCompounds(CompoundFileName)) {
         return;
     }
-    // 3.
+    // Nothing changed yet; the first compound to be shown.
     CompoundDialogData().CompoundsChanged = false;
     CompoundDialogData().HitPending = false;
     shell.RedrawRequest = true;
-    // 4. The area under the dialog, in a block of its own.
+    // The area under the dialog, in a block of its own.
     const std::uint32_t size = Graph::ImageSize(Area.x1, Area.y1, Area.x2, Area.y2);
     std::unique_ptr<std::uint8_t[]> saved(new (std::nothrow) std::uint8_t[size]);
     if (!saved) {
@@ -179,19 +179,19 @@ void CompoundDialog()
 
     // The loop.
     do {
-        // 1.
+        // The key of this pass.
         ReadDialogKey();
-        // 2. The actions in their order.
+        // The actions in their order.
         for (const DialogButton& button : Buttons) {
             if (MouseInRect(button.rect) || shell.PendingAction == button.action) {
                 RunButton(button);
             }
         }
-        // 3.
+        // The compound drawn again when asked for.
         if (shell.RedrawRequest) {
             ShowCompound();
         }
-        // 4.
+        // Until a button or key closes the dialog.
     } while (!shell.CloseRequest);
 
     // Closing.

@@ -88,16 +88,16 @@ void ClearCompounds()
 
 bool LoadCompounds(std::string_view fileName)
 {
-    // 1. Read and write access, so a write-protected file does not open.
+    // Read and write access, so a write-protected file does not open.
     Dos::File file;
     file.Assign(fileName);
     file.Reset(sizeof(CompoundRecord), Dos::FileMode::ReadWrite);
     if (Dos::IoResult() != 0) {
         return false;
     }
-    // 2.
+    // The list emptied.
     ClearCompounds();
-    // 3. Whole records until the end; once the list is full the rest is read and dropped.
+    // Whole records until the end; once the list is full the rest is read and dropped.
     static std::array<CompoundRecord, LoadChunk> chunk;
     for (;;) {
         const std::size_t read = file.BlockRead(chunk.data(), chunk.size());
@@ -108,7 +108,7 @@ bool LoadCompounds(std::string_view fileName)
             break;
         }
     }
-    // 4.
+    // Close.
     file.Close();
     // Mended: a read error half-way leaves no partial list behind, which a later save would
     // write over the whole file.
@@ -123,7 +123,7 @@ bool SaveCompounds()
 {
     // Mended: the records go into a new file that replaces FORMEL.DAT only once it is complete
     // on the disk, so a failed save keeps the old file instead of leaving it cut short.
-    // 1.-3. The records gathered in order and handed over as one block, which spares the disk
+    // The records gathered in order and handed over as one block, which spares the disk
     // a write for every record; without memory for the block they go one by one.
     const std::size_t size = std::size_t{State().count} * sizeof(CompoundRecord);
     std::unique_ptr<CompoundRecord[]> block(State().count > 0 ? new (std::nothrow) CompoundRecord[State().count] : nullptr);
@@ -136,7 +136,7 @@ bool SaveCompounds()
         Dos::SaveRecords(CompoundFileName, State().count, sizeof(CompoundRecord),
                          [](std::size_t i) -> const void* { return State().references[i + 1].get(); });
     }
-    // 4. The code of the first failing step, shown once.
+    // The code of the first failing step, shown once.
     CheckIoResult();
     return LastIoError() == 0;
 }

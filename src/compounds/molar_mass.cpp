@@ -148,7 +148,7 @@ MolarMassResult ComputeMolarMass(std::string_view formula, const SymbolIndex& sy
     std::array<std::uint32_t, MaxFormulaTerms> counts{};
     // By design: a number at the very start of the formula multiplies nothing.
     std::uint32_t partMultiplier = 1;
-    // 3. The scan.
+    // The scan.
     for (std::size_t i = 0; i < formula.size(); ++i) {
         // Mended: after a separator of a hydrate or an adduct (CuSO4·5H2O) the leading number
         // multiplies its part, instead of the water counting once.
@@ -193,11 +193,11 @@ MolarMassResult ComputeMolarMass(std::string_view formula, const SymbolIndex& sy
         counts[static_cast<std::size_t>(result.TermCount)] = count;
         ++result.TermCount;
     }
-    // 4. No symbol at all.
+    // No symbol at all.
     if (result.TermCount == 0) {
         return result;
     }
-    // 5. Merge into the first appearance, from the last term down to the second.
+    // Merge into the first appearance, from the last term down to the second.
     for (int a = result.TermCount - 1; a >= 1; --a) {
         for (int b = 0; b < a; ++b) {
             if (result.Terms[static_cast<std::size_t>(b)].Element == result.Terms[static_cast<std::size_t>(a)].Element) {
@@ -211,7 +211,7 @@ MolarMassResult ComputeMolarMass(std::string_view formula, const SymbolIndex& sy
             }
         }
     }
-    // 6. The sum, count times mass.
+    // The sum, count times mass.
     result.Sum = Real6(0);
     for (int a = 0; a < result.TermCount; ++a) {
         FormulaTerm& term = result.Terms[static_cast<std::size_t>(a)];
@@ -235,7 +235,7 @@ void ComposeMassLines(const MolarMassResult& result, const ElementTableType& tab
     if (!result.Computed()) {
         return;
     }
-    // 6. Count right-aligned in characters 1-2, name from 5 on. By design: a count of three
+    // Count right-aligned in characters 1-2, name from 5 on. By design: a count of three
     //    digits or more (every digit counts) reaches further and pushes the name to the right.
     for (int a = 0; a < result.TermCount; ++a) {
         const FormulaTerm& term = result.Terms[static_cast<std::size_t>(a)];
@@ -245,7 +245,7 @@ void ComposeMassLines(const MolarMassResult& result, const ElementTableType& tab
         }
         lines[static_cast<std::size_t>(a)].Assign(Padded(count + "  " + table[term.Element].Name.Str()));
     }
-    // 7. The result line.
+    // The result line.
     lines[MassLineCount - 1].Assign(Padded(Text(CompoundText::MolarMassLabel) + RealToText(result.Sum, 5, 5)));
 }
 
@@ -276,20 +276,20 @@ MassLinesTable& MassLines() { return Platform::CurrentSession().Get<MolarMassSta
 
 void MolarMass(std::uint16_t index)
 {
-    // 1. The breakdown area, and no lines of an earlier calculation.
+    // The breakdown area, and no lines of an earlier calculation.
     HideMouse();
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(180, 195, 500, 310);
     ShowMouse();
     ResetMassLines();
-    // 2. The atomic masses as they are in the element table now.
+    // The atomic masses as they are in the element table now.
     const ElementTableType& table = ElementTable();
     const AtomicMassTable masses = AtomicMasses(table);
-    // 3. The scan of the formula of the record.
+    // The scan of the formula of the record.
     CompoundRecord record{};
     GetCompound(index, record);
     const MolarMassResult result = ComputeMolarMass(record.Formula.View(), SymbolIndex(table), masses);
-    // 4. Failure.
+    // Failure.
     if (!result.Computed()) {
         ClearStatusLine();
         DrawText(Graph::Red, 110, 466, Text(CompoundText::MolarMassFailure));
@@ -297,7 +297,7 @@ void MolarMass(std::uint16_t index)
         ClearStatusLine();
         return;
     }
-    // 5.-7. The breakdown, then the result.
+    // The breakdown, then the result.
     ComposeMassLines(result, table, MassLines());
     for (int a = 1; a <= result.TermCount; ++a) {
         DrawText(Graph::Black, 180, 185 + 10 * a, MassLines()[static_cast<std::size_t>(a - 1)].View());

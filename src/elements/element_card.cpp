@@ -162,7 +162,7 @@ void RunButton(const CardButton& button)
     }
 }
 
-// Step 1 of a pass: the key waiting, if any.
+// The key waiting at the start of a pass, if any.
 void ReadCardKey()
 {
     auto& shell = Shell();
@@ -187,7 +187,7 @@ void ReadCardKey()
     }
 }
 
-// Step 3 of a pass: a click on a label or its value highlights that row.
+// In a pass: a click on a label or its value highlights that row.
 void RowMouseTest()
 {
     for (int k = 1; k <= CardFields; ++k) {
@@ -246,19 +246,19 @@ void DrawCardValues()
 void ElementCard()
 {
     auto& shell = Shell();
-    // Opening: 1. The record the main screen highlights.
+    // Opening: the record the main screen highlights.
     const std::int16_t openedAt = shell.CursorCell;
     if (shell.CursorCell < 1 || shell.CursorCell > ElementCount) {
         shell.CursorCell = 1;
     }
-    // 2. The area under the card and its picture.
+    // The area under the card and its picture.
     SaveScreenRect(210, 130, 544, 369);
     PutCardPicture();
-    // 3. Values, row 1 highlighted.
+    // Values, row 1 highlighted.
     Menu().MenuCursor = 1;
     DrawCardValues();
     ResetIdleTimer();
-    // 4. Labels.
+    // Labels.
     for (int k = 1; k <= CardFields; ++k) {
         DrawText(Graph::Black, LabelX, RowY(k), CardLabel(k));
     }
@@ -268,7 +268,7 @@ void ElementCard()
     WaitForMouseRelease();
     // The dialog loop.
     while (!shell.CloseRequest) {
-        // 1. Keys.
+        // Keys.
         shell.PendingAction = 0;
         if (Crt::KeyPressed()) {
             ReadCardKey();
@@ -278,18 +278,18 @@ void ElementCard()
         if (Platform::TheMachine().closeRequested && shell.PendingAction == 0) {
             shell.PendingAction = static_cast<std::uint8_t>(CardAction::Close);
         }
-        // 2. Buttons, in their order.
+        // Buttons, in their order.
         for (const CardButton& button : CardButtons) {
             if (MouseInRect(button.rect) ||
                 shell.PendingAction == static_cast<std::uint8_t>(button.action)) {
                 RunButton(button);
             }
         }
-        // 3.-4.
+        // The rows under the mouse, then the blanker.
         RowMouseTest();
         IdlePoll();
     }
-    // Closing: 1.-2. The save question after an edit.
+    // Closing: the save question after an edit.
     shell.PendingAction = 0;
     if (Card().ElementsChanged) {
         AskYesNo(Text(ElementText::ChangedQuestion1), Text(ElementText::ChangedQuestion2), shell.YesNoAnswer);
@@ -297,12 +297,12 @@ void ElementCard()
             SaveElements();
         }
     }
-    // 3.-4.
+    // The status line cleared, the flags reset, the screen under the card back.
     ClearStatusLine();
     Card().ElementsChanged = false;
     shell.CloseRequest = false;
     RestoreScreenRect(210, 130);
-    // 5. The element last shown becomes the current one. By design the highlight and the name
+    // The element last shown becomes the current one. By design the highlight and the name
     //    strip move only at the main screen's next cursor redraw (after a cursor key or a click
     //    on a cell); until then they show the element the card was opened from.
     shell.CurrentElement = Entry(shell.CursorCell).AtomicNumber;

@@ -17,7 +17,7 @@
 
 namespace {
 
-// Step 1: true when a search is to run, false when the user gave an empty term.
+// The term: true when a search is to run, false when the user gave an empty term.
 bool StartSearch()
 {
     auto& shell = Shell();
@@ -56,7 +56,7 @@ void CardSearch()
     auto& shell = Shell();
     CardState& card = Card();
     if (StartSearch()) {
-        // 2. Record by record in the highlighted row, byte for byte. By design a search that
+        // Record by record in the highlighted row, byte for byte. By design a search that
         //    stands on record 103 examines it again.
         const auto row = static_cast<std::size_t>(Menu().MenuCursor);
         bool found = false;
@@ -75,12 +75,12 @@ void CardSearch()
                 break;
             }
         }
-        // 3. By design `ContinueSearch` stays as it was.
+        // By design `ContinueSearch` stays as it was.
         if (!found) {
             ShowMessage(MessageCode::TermNotFound);
         }
     }
-    // 4.
+    // The status line cleared and the card's values drawn again.
     ClearStatusLine();
     DrawCardValues();
     ResetIdleTimer();

@@ -67,18 +67,18 @@ void LoadElements()
 {
     auto& table = ElementTable();
     Dos::File file;
-    // 1. Open for reading and writing: a write-protected file is refused.
+    // Open for reading and writing: a write-protected file is refused.
     file.Assign(ElementFileName);
     file.Reset(sizeof(ElementRecord), Dos::FileMode::ReadWrite);
-    // 2. Records 1 to 103; after a failure the reads do nothing.
+    // Records 1 to 103; after a failure the reads do nothing.
     for (int i = 1; i <= ElementCount; ++i) {
         file.Read(&table[static_cast<std::size_t>(i)]);
     }
-    // 3. Close.
+    // Close.
     file.Close();
-    // 4. The result of the first failed operation.
+    // The result of the first failed operation.
     LastIoError() = Dos::IoResult();
-    // 5. An unreadable element file ends the program without asking.
+    // An unreadable element file ends the program without asking.
     if (LastIoError() != 0) {
         ShowMessage(LastIoError());
         EndProgram();
@@ -87,10 +87,10 @@ void LoadElements()
 
 void SaveElements()
 {
-    // 1.-2. The notice.
+    // The notice.
     ClearStatusLine();
     DrawText(Graph::Black, 110, 466, SavingNotice());
-    // 3.-5. Mended: a new file beside the old one replaces it only once it is complete on the
+    // Mended: a new file beside the old one replaces it only once it is complete on the
     //       disk, so a failed save leaves the previous DATEN.DAT as it was.
     std::array<ElementRecord, ElementCount> records{};
     for (int i = 1; i <= ElementCount; ++i) {
@@ -98,6 +98,6 @@ void SaveElements()
     }
     Dos::SaveRecords(ElementFileName, records.size(), sizeof(ElementRecord),
                      [&records](std::size_t i) -> const void* { return &records[i]; });
-    // 6. The code, if any, on the status line.
+    // The code, if any, on the status line.
     CheckIoResult();
 }

@@ -59,12 +59,12 @@ std::uint16_t RowLength()
 
 void RasterSendRow(int row, std::uint16_t sequence)
 {
-    // 1. The row into the buffer. 2. Its length without trailing blank bytes.
+    // The row into the buffer, then its length without trailing blank bytes.
     PageReadRow(row);
     PageStore& store = ThePageStore();
     DriverRequest& request = TheDriverInterface().Request;
     request.AX = RowLength();
-    // 3. The buffer's far address and the sequence number. The driver takes the bytes during
+    // The buffer's far address and the sequence number. The driver takes the bytes during
     // the call; the next row overwrites them.
     const Drivers::FarAddress address = Drivers::RegisterBuffer(store.RowBuffer.data(), store.RowBuffer.size());
     request.BX = address.offset;

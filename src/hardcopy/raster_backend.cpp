@@ -173,7 +173,7 @@ void DrawLine(PagePoint from, PagePoint to)
     }
 }
 
-// Step 8.2: the rows of the band to the driver, until Ctrl-C or Esc.
+// Sending a band: the rows of the band to the driver, until Ctrl-C or Esc.
 void SendBand()
 {
     HardcopyState& state = Hardcopy();
@@ -260,14 +260,14 @@ void SetLineStyle(std::uint16_t style, std::uint16_t pattern, std::uint16_t thic
 void NextBand()
 {
     HardcopyState& state = Hardcopy();
-    // 1. Every row down to the lowest one touched has gone: the rest of the page is blank.
+    // Every row down to the lowest one touched has gone: the rest of the page is blank.
     if (state.Band > 1 && state.SequenceNumber > state.LowestRow) {
         ++state.Band;
         return;
     }
-    // 2. The band to the driver.
+    // The band to the driver.
     SendBand();
-    // 3. The next band.
+    // The next band.
     ++state.Band;
     if (!HardcopyDone()) {
         PageClear();

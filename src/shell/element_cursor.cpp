@@ -25,31 +25,31 @@ int CursorIndex()
 void DrawCursor()
 {
     auto& shell = Shell();
-    // 1. The old cell.
+    // The old cell.
     const int ox = Record(CursorIndex()).CellX;
     const int oy = Record(CursorIndex()).CellY;
-    // 2. The record of the current element; the last match wins.
+    // The record of the current element; the last match wins.
     for (int k = 1; k <= ElementCount; ++k) {
         if (Record(k).AtomicNumber == shell.CurrentElement) {
             shell.CursorCell = static_cast<std::int16_t>(k);
         }
     }
-    // 3. The old cell normal.
+    // The old cell normal.
     HideMouse();
     Graph::SetColor(Graph::Black);
     Graph::Rectangle(ox, oy, ox + 29, oy + 40);
     Graph::SetColor(Graph::Cyan);
     Graph::Rectangle(ox + 1, oy + 1, ox + 28, oy + 39);
-    // 4. The new cell red.
+    // The new cell red.
     const ElementRecord& current = Record(CursorIndex());
     Graph::SetColor(Graph::Red);
     Graph::Rectangle(current.CellX, current.CellY, current.CellX + 29, current.CellY + 40);
     Graph::Rectangle(current.CellX + 1, current.CellY + 1, current.CellX + 28, current.CellY + 39);
-    // 5. The name strip.
+    // The name strip.
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(5, 467, 100, 476);
     DrawText(Graph::Black, 5, 467, current.Name.View());
-    // 6.-7. Done; the click that moved the cursor cannot also open the card.
+    // Done; the click that moved the cursor cannot also open the card.
     ShowMouse();
     shell.RedrawRequest = false;
     WaitForMouseRelease();

@@ -98,7 +98,7 @@ void RunButton(int number)
     }
 }
 
-// The text-mode information screen about this machine, with the mouse type and line of step 4.
+// The text-mode information screen about this machine, with the mouse's type and interrupt line.
 void InfoScreen(std::uint8_t type, std::uint8_t irq)
 {
     int dosMajor = 0, dosMinor = 0;
@@ -139,48 +139,48 @@ void DrawMainScreen()
 void StartUp()
 {
     auto& shell = Shell();
-    // 1. Text screen.
+    // Text screen.
     Crt::TextBackground(Graph::Black);
     Crt::TextColor(Graph::Cyan);
     Crt::ClrScr();
     Crt::SetCheckBreak(false);
     HideTextCursor();
-    // 2. Where we are.
+    // Where we are.
     shell.CurrentDirectory = Dos::CurrentDirectory().substr(0, 255);
-    // 3. Machine check.
+    // Machine check.
     if (!HasVgaBios() || !HasAtCpu()) {
         Crt::WriteLn(Text(ShellText::UnfitMachine));
         WaitMs(500);
         RestoreTextCursor();
         Platform::ExitProgram(0);
     }
-    // 4. Mouse: reset, its type and interrupt line, then the pointer on.
+    // Mouse: reset, its type and interrupt line, then the pointer on.
     ResetMouse();
     std::uint8_t mouseMajor = 0, mouseMinor = 0, mouseType = 0, mouseIrq = 0;
     GetMouseInfo(mouseMajor, mouseMinor, mouseType, mouseIrq);
     ShowMouse();
-    // 5. The information screen.
+    // The information screen.
     InfoScreen(mouseType, mouseIrq);
-    // 6. Five seconds, a key or a click.
+    // Five seconds, a key or a click.
     ResetIdleTimer();
     while (!Crt::KeyPressed() && IdleSeconds() < 5.0 && !MouseButtonDown()) {
     }
     if (Crt::KeyPressed()) {
         Crt::ReadKey();
     }
-    // 7. Graphics.
+    // Graphics.
     Crt::TextColor(Graph::LightGrey);
     Crt::TextBackground(Graph::Black);
     StartGraphics();
-    // 8. The overlay manager.
+    // The overlay manager.
     Overlay::Init("ATOMIK.OVR");
     Overlay::InitEms();
-    // 9. The main screen.
+    // The main screen.
     DrawMainScreen();
     ClearStatusLine();
-    // 10. The element file.
+    // The element file.
     LoadElementFile();
-    // 11.-12. The cursor and the mouse.
+    // The cursor and the mouse.
     shell.CurrentElement = 1;
     shell.CursorCell = 95;
     shell.RedrawRequest = true;
@@ -193,12 +193,12 @@ void MainLoop()
 {
     auto& shell = Shell();
     for (;;) {
-        // 1.-2.
+        // A fresh pass; the cursor drawn when asked for.
         shell.PendingAction = 0;
         if (shell.RedrawRequest) {
             DrawCursor();
         }
-        // 3. Keys.
+        // Keys.
         if (Crt::KeyPressed()) {
             ResetIdleTimer();
             shell.LastKey = Crt::ReadKey();
@@ -215,15 +215,15 @@ void MainLoop()
                 }
             }
         }
-        // 4. The buttons, in their order; a held button and a later hot key can both run.
+        // The buttons, in their order; a held button and a later hot key can both run.
         for (std::size_t i = 0; i < MainMenuButtons.size(); ++i) {
             if (MouseInRect(MainMenuButtons[i].hit) || shell.PendingAction == i + 1) {
                 RunButton(static_cast<int>(i + 1));
             }
         }
-        // 5. The cells.
+        // The cells.
         CellMouseTest(OpenElementCard);
-        // 6.-7.
+        // The pass ends: no action pending, the blanker.
         shell.PendingAction = 0;
         IdlePoll();
         // The window's close button asks like the quit button, once back on the main screen.
@@ -233,7 +233,7 @@ void MainLoop()
             Quit(true);
             ReleaseButtonLook(QuitButtonNumber);
         }
-        // 8.
+        // A close request ends the program without asking.
         if (shell.CloseRequest) {
             Quit(false);
         }

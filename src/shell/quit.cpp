@@ -14,7 +14,7 @@
 
 void Quit(bool ask)
 {
-    // 1.-2. The question.
+    // The question.
     if (ask) {
         AskYesNo(Text(ShellText::QuitQuestion1), Text(ShellText::QuitQuestion2), Shell().YesNoAnswer);
     } else {
@@ -29,21 +29,21 @@ void Quit(bool ask)
 
 void InfoBox()
 {
-    // 1. The click on the button does not also close the box.
+    // The click on the button does not also close the box.
     WaitForMouseRelease();
-    // 2.-4. The box.
+    // The box.
     SaveScreenRect(230, 130, 460, 400);
     DrawInfoBox();
     ResetIdleTimer();
-    // 5. Until a click anywhere or a key.
+    // Until a click anywhere or a key.
     do {
         IdlePoll();
     } while (!MouseButtonDown() && !Crt::KeyPressed());
-    // 6. The key is used up.
+    // The key is used up.
     if (Crt::KeyPressed()) {
         Shell().LastKey = Crt::ReadKey();
     }
-    // 7.-8. Released, then the main screen as it was.
+    // Released, then the main screen as it was.
     WaitForMouseRelease();
     RestoreScreenRect(230, 130);
 }

@@ -95,49 +95,49 @@ bool ScreenRectSaved() { return State().savedArea.saved; }
 void DrawDialogBox(int x1, int y1, int x2, int y2)
 {
     HideMouse();
-    // 1.-2. Fill style and outline.
+    // Fill style and outline.
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::SetColor(Graph::Black);
     Graph::Rectangle(x1, y1, x2, y2);
-    // 3. White edges: raised outside, the lower right of the sunken inside.
+    // White edges: raised outside, the lower right of the sunken inside.
     Graph::SetColor(Graph::White);
     Graph::Line(x1 + 1, y1 + 1, x2 - 2, y1 + 1);
     Graph::Line(x1 + 1, y1 + 1, x1 + 1, y2 - 2);
     Graph::Line(x1 + 7, y2 - 7, x2 - 7, y2 - 7);
     Graph::Line(x2 - 7, y1 + 7, x2 - 7, y2 - 7);
-    // 4. Dark edges.
+    // Dark edges.
     Graph::SetColor(Graph::DarkGrey);
     Graph::Line(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
     Graph::Line(x2 - 1, y2 - 1, x2 - 1, y1 + 1);
     Graph::Line(x1 + 7, y1 + 7, x2 - 7, y1 + 7);
     Graph::Line(x1 + 7, y1 + 7, x1 + 7, y2 - 7);
-    // 5. The cyan band.
+    // The cyan band.
     Graph::SetColor(Graph::Cyan);
     for (int i = 1; i <= 5; ++i) {
         Graph::Rectangle(x1 + 1 + i, y1 + 1 + i, x2 - 1 - i, y2 - 1 - i);
     }
-    // 6. The face.
+    // The face.
     Graph::Bar(x1 + 8, y1 + 8, x2 - 8, y2 - 8);
     ShowMouse();
-    // 7. The buttons.
+    // The buttons.
     PutYesNoPicture();
 }
 
 void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
 {
-    // 1. A buffer of its own, so a dialog holding the shared one can ask too.
+    // A buffer of its own, so a dialog holding the shared one can ask too.
     HideMouse();
     const std::vector<std::uint8_t> under = Grab(263, 178, 489, 301);
     ShowMouse();
-    // 2.-3. The box and the two centred lines.
+    // The box and the two centred lines.
     DrawDialogBox(263, 178, 489, 301);
     DrawText(Graph::Black, 376 - Graph::TextWidth(line1) / 2, 210, line1);
     DrawText(Graph::Black, 376 - Graph::TextWidth(line2) / 2, 225, line2);
-    // 4. Waiting for the answer.
+    // Waiting for the answer.
     ResetIdleTimer();
     enum class Choice { None, Yes, No } choice = Choice::None;
     bool answered = false;
-    // 5. One pass: the key, the two buttons, the blanker (also in the pass that answers).
+    // One pass: the key, the two buttons, the blanker (also in the pass that answers).
     while (!answered) {
         if (Crt::KeyPressed()) {
             Shell().LastKey = Crt::ReadKey();
@@ -163,7 +163,7 @@ void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
         }
         IdlePoll();
     }
-    // 6. The screen under the box comes back.
+    // The screen under the box comes back.
     HideMouse();
     Graph::PutImage(263, 178, under, Graph::CopyPut);
     ShowMouse();

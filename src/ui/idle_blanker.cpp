@@ -14,7 +14,7 @@ void RememberPointer() { GetMousePos(Blanker().lastX, Blanker().lastY); }
 
 void IdlePoll()
 {
-    // 1. A moved pointer is activity.
+    // A moved pointer is activity.
     int x = 0;
     int y = 0;
     GetMousePos(x, y);
@@ -23,15 +23,15 @@ void IdlePoll()
     }
     Blanker().lastX = x;
     Blanker().lastY = y;
-    // 2. Not yet a minute.
+    // Not yet a minute.
     if (IdleSeconds() < BlankAfterSeconds) {
         return;
     }
-    // 3. Dark.
+    // Dark.
     Blanker().blankX = x;
     Blanker().blankY = y;
     ScreenOff();
-    // 4. Until a key or a pointer movement; buttons alone do not wake it.
+    // Until a key or a pointer movement; buttons alone do not wake it.
     for (;;) {
         if (Crt::KeyPressed()) {
             break;
@@ -43,11 +43,11 @@ void IdlePoll()
         // A key or a pointer movement ends the sleep at once.
         Platform::Sleep(250000);
     }
-    // 5. The waking key is used up (of an extended key only its leading 0).
+    // The waking key is used up (of an extended key only its leading 0).
     if (Crt::KeyPressed()) {
         Shell().LastKey = Crt::ReadKey();
     }
-    // 6. Light again.
+    // Light again.
     ScreenOn();
     ResetIdleTimer();
 }

@@ -97,13 +97,13 @@ void ResetIdleTimer() { Bios::ReadCounters(State().idleTimer.startTicks, State()
 
 double ElapsedSeconds(std::uint32_t startTicks, std::uint16_t startCount, std::uint32_t nowTicks, std::uint16_t nowCount)
 {
-    // 1. Elapsed ticks; past midnight the count starts again from 0.
+    // Elapsed ticks; past midnight the count starts again from 0.
     const auto start = static_cast<std::int32_t>(startTicks);
     const auto now = static_cast<std::int32_t>(nowTicks);
     const std::int32_t ticks = start <= now ? now - start : static_cast<std::int32_t>(Bios::TicksPerDay) - start + now;
-    // 2. Counter difference within the tick.
+    // Counter difference within the tick.
     const std::int32_t count = startCount <= nowCount ? nowCount - startCount : 65535 - startCount + nowCount;
-    // 3. Counts over counts per second, in 32-bit arithmetic as the clock rule has it.
+    // Counts over counts per second, in 32-bit arithmetic as the clock rule has it.
     const auto counts = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks) * 65535u + static_cast<std::uint32_t>(count));
     return static_cast<double>(counts) / 1193000.0;
 }

@@ -92,11 +92,11 @@ void CheckIoResult()
 
 int PrinterPortStatus(int port)
 {
-    // 1.-2. The port's address from the BIOS table.
+    // The port's address from the BIOS table.
     if (Bios::PrinterPortBase(port) == 0) {
         return PortStatus::NoPort;
     }
-    // 3.-7. The status register.
+    // The status register.
     const std::uint8_t status = Bios::PrinterStatusRegister(port);
     if ((status & 0x10) == 0) {
         return PortStatus::SwitchedOff;

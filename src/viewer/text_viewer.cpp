@@ -207,13 +207,13 @@ void ResetViewer()
 
 bool OpenViewFile(std::string_view fileName)
 {
-    // 1. Read-only, as a file of 82-byte records; a directory or a FIFO is refused here too.
+    // Read-only, as a file of 82-byte records; a directory or a FIFO is refused here too.
     State().viewFile.Assign(fileName);
     State().viewFile.Reset(ViewLineBytes, Dos::FileMode::ReadOnly);
     if (Dos::IoResult() != 0) {
         return false;
     }
-    // 2. Room for the block.
+    // Room for the block.
     if (Dos::FreeMemory() <= LineBlockBytes) {
         State().viewFile.Close();
         Dos::IoResult();
@@ -225,7 +225,7 @@ bool OpenViewFile(std::string_view fileName)
         Dos::IoResult();
         return false;
     }
-    // 3. A shorter tail is not a line.
+    // A shorter tail is not a line.
     TheViewer().LineCount = static_cast<std::int32_t>(std::min<std::int64_t>(State().viewFile.FileSize(), MaxLineCount));
     TheViewer().BlockLines = 0;
     TheViewer().BlockFirst = 0;
@@ -285,18 +285,18 @@ std::int32_t MaxTop()
 
 void DrawViewStatus(std::int32_t top)
 {
-    // 1. Nothing to do when the row names this line already.
+    // Nothing to do when the row names this line already.
     if (TheViewer().statusShown && TheViewer().statusTop == top) {
         return;
     }
-    // 2. The key help from column 2 and "MaxTop:top" from column 69. Mended: numbers wider
+    // The key help from column 2 and "MaxTop:top" from column 69. Mended: numbers wider
     //    than five digits move left, so the row still ends in column 79.
     std::string row(StatusWidth, ' ');
     row.replace(1, KeyHelp.size(), KeyHelp);
     const std::string numbers = RightAligned(MaxTop(), NumberWidth) + ":" + RightAligned(top, NumberWidth);
     const std::size_t column = std::min(NumbersColumn - 1, StatusWidth - numbers.size());
     row.replace(column, numbers.size(), numbers);
-    // 3. Red on white in row 25, then back to the page's colours.
+    // Red on white in row 25, then back to the page's colours.
     Crt::TextColor(Red);
     Crt::TextBackground(White);
     Crt::GotoXY(1, 25);
@@ -309,22 +309,22 @@ void DrawViewStatus(std::int32_t top)
 
 void ShowViewPage(std::int32_t top)
 {
-    // 1. Within 1..MaxTop; a file shorter than a page starts at line 1.
+    // Within 1..MaxTop; a file shorter than a page starts at line 1.
     top = std::max(std::min(top, MaxTop()), 1);
-    // 2. The page is on screen already.
+    // The page is on screen already.
     if (top == TheViewer().TopLine) {
         return;
     }
-    // 3. Status row.
+    // Status row.
     TheViewer().TopLine = top;
     DrawViewStatus(top);
-    // 4. Paging within the block reads nothing.
+    // Paging within the block reads nothing.
     if (InBlock(top)) {
         TheViewer().blockIndex = top - TheViewer().BlockFirst + 1;
     } else {
         LoadLineBlock(top);
     }
-    // 5. Rows 1 to 24, up to the file's last line; each 80-character row moves the cursor on to
+    // Rows 1 to 24, up to the file's last line; each 80-character row moves the cursor on to
     //    the next row by itself.
     Crt::GotoXY(1, 1);
     std::int32_t line = top;
@@ -336,7 +336,7 @@ void ShowViewPage(std::int32_t top)
         WriteLineText(LineText(TheViewer().blockIndex));
         ++TheViewer().blockIndex;
     }
-    // 6. Blank rows below the end of the file.
+    // Blank rows below the end of the file.
     for (; row <= PageRows; ++row) {
         Crt::Write(std::string(ViewLineChars, ' '));
     }
@@ -344,10 +344,10 @@ void ShowViewPage(std::int32_t top)
 
 void FindTerm(std::int32_t start, std::string_view term)
 {
-    // 1.
+    // Nothing found yet; the search starts at `start`.
     bool found = false;
     TheViewer().HitLine = std::max(start, 0);
-    // 2. Block by block from the line after `start`; a block is read only when the next line
+    // Block by block from the line after `start`; a block is read only when the next line
     //    to examine is not in it.
     std::int32_t line = TheViewer().HitLine + 1;
     while (!found && line <= TheViewer().LineCount) {
@@ -365,7 +365,7 @@ void FindTerm(std::int32_t start, std::string_view term)
             TheViewer().blockIndex = TheViewer().BlockLines + 1;
         }
     }
-    // 3. Without a match: the notice at the cursor for a second, then line 1.
+    // Without a match: the notice at the cursor for a second, then line 1.
     if (!found) {
         Crt::TextColor(Yellow);
         Crt::TextBackground(Red);
@@ -409,18 +409,18 @@ void ViewTextFile(std::string_view fileName, std::string_view term)
 {
     using namespace Viewer;
     ResetViewer();
-    // 1. The whole screen white, then 24 x 79 blanks in blue from the top-left corner; the
+    // The whole screen white, then 24 x 79 blanks in blue from the top-left corner; the
     //    writing wraps, so the first 1,896 cells turn blue.
     Crt::TextBackground(White);
     Crt::ClrScr();
     Crt::TextBackground(Blue);
     Crt::Write(std::string(static_cast<std::size_t>(PageRows) * 79, ' '));
-    // 2.
+    // The term taken, the cursor hidden.
     TheViewer().HitLine = 0;
     TheViewer().ViewTerm = std::string(term.substr(0, TermCapacity));
     TheViewer().TermFound = false;
     HideTextCursor();
-    // 3. The page of the first hit, or line 1.
+    // The page of the first hit, or line 1.
     if (OpenViewFile(fileName)) {
         if (!TheViewer().ViewTerm.empty()) {
             FindTerm(0, TheViewer().ViewTerm);
@@ -431,11 +431,11 @@ void ViewTextFile(std::string_view fileName, std::string_view term)
         ViewerKeys();
         CloseViewFile();
     } else {
-        // 4. Mended: the caller goes back to graphics at once, so the notice stays a second to
+        // Mended: the caller goes back to graphics at once, so the notice stays a second to
         //    be read; no key is waited for.
         Crt::WriteLn(FileNotFound);
         WaitMs(NoticeMillis);
     }
-    // 5.
+    // The cursor back.
     RestoreTextCursor();
 }
