@@ -12,44 +12,24 @@
 
 namespace {
 
-// A button frame: left, top, right, bottom, as the dialog draws its pressed and raised looks.
-struct Frame {
-    int left;
-    int top;
-    int right;
-    int bottom;
-};
-
-constexpr Frame PreviousFrame = {230, 387, 258, 411};
-constexpr Frame NextFrame = {260, 387, 289, 411};
-constexpr Frame CloseFrame = {479, 387, 513, 411};
+constexpr const Rect& PreviousFrame = BohrButtonFrames[0];
+constexpr const Rect& NextFrame = BohrButtonFrames[1];
+constexpr const Rect& CloseFrame = BohrButtonFrames[2];
 
 constexpr std::string_view Title = "Bohrsches Atommodell";
 
-void Raised(const Frame& f)
-{
-    // Top-left group
-    Graph::SetColor(Graph::White);
-    Graph::Line(f.left + 1, f.top, f.right - 1, f.top);
-    Graph::Line(f.left, f.top, f.left, f.bottom);
-    // Bottom-right group
-    Graph::SetColor(Graph::DarkGrey);
-    Graph::Line(f.left, f.bottom, f.right - 1, f.bottom);
-    Graph::Line(f.right, f.bottom, f.right, f.top);
-}
-
-void Face(const Frame& f)
+void Face(const Rect& f)
 {
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
-    Graph::Bar(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1);
-    Raised(f);
+    Graph::Bar(f.x1 + 1, f.y1 + 1, f.x2 - 1, f.y2 - 1);
+    DrawBohrButtonRaised(f);
 }
 
 // A small filled triangle pointing left or right in the middle of the face.
-void Arrow(const Frame& f, bool left)
+void Arrow(const Rect& f, bool left)
 {
-    const int cx = (f.left + f.right) / 2;
-    const int cy = (f.top + f.bottom) / 2;
+    const int cx = (f.x1 + f.x2) / 2;
+    const int cy = (f.y1 + f.y2) / 2;
     Graph::SetColor(Graph::Black);
     for (int i = 0; i <= 5; ++i) {
         const int x = left ? cx - 3 + i : cx + 3 - i;
@@ -63,16 +43,7 @@ void DrawBohrBackground()
 {
     HideMouse();
     // The frame: cyan with a black outline and a raised edge.
-    Graph::SetFillStyle(Graph::SolidFill, Graph::Cyan);
-    Graph::Bar(221, 110, 521, 418);
-    Graph::SetColor(Graph::Black);
-    Graph::Rectangle(221, 110, 521, 418);
-    Graph::SetColor(Graph::White);
-    Graph::Line(222, 111, 520, 111);
-    Graph::Line(222, 111, 222, 417);
-    Graph::SetColor(Graph::DarkGrey);
-    Graph::Line(222, 417, 520, 417);
-    Graph::Line(520, 111, 520, 417);
+    RaisedBox(221, 110, 521, 418, Graph::Cyan);
     // The panel's border; the model paints the panel itself.
     SunkenFrame(229, 119, 501, 371);
     // The strip of the buttons, with the title between the stepping buttons and the close button.
@@ -90,6 +61,18 @@ void DrawBohrBackground()
     Face(CloseFrame);
     const std::string& ok = Text("OK");
     Graph::SetColor(Graph::Black);
-    Graph::OutTextXY((CloseFrame.left + CloseFrame.right + 1) / 2 - Graph::TextWidth(ok) / 2, 396, ok);
+    Graph::OutTextXY((CloseFrame.x1 + CloseFrame.x2 + 1) / 2 - Graph::TextWidth(ok) / 2, 396, ok);
     ShowMouse();
+}
+
+void DrawBohrButtonRaised(const Rect& f)
+{
+    // Top-left group
+    Graph::SetColor(Graph::White);
+    Graph::Line(f.x1 + 1, f.y1, f.x2 - 1, f.y1);
+    Graph::Line(f.x1, f.y1, f.x1, f.y2);
+    // Bottom-right group
+    Graph::SetColor(Graph::DarkGrey);
+    Graph::Line(f.x1, f.y2, f.x2 - 1, f.y2);
+    Graph::Line(f.x2, f.y2, f.x2, f.y1);
 }

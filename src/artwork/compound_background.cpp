@@ -61,11 +61,7 @@ void DrawCompoundBackground()
 {
     HideMouse();
     // Frame and background
-    Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
-    Graph::Bar(165, 120, 585, 360);
-    Graph::SetColor(Graph::Black);
-    Graph::Rectangle(165, 120, 585, 360);
-    RaisedFrame(166, 121, 584, 359);
+    RaisedBox(165, 120, 585, 360, Graph::LightGrey);
     // Title
     Graph::SetFillStyle(Graph::SolidFill, Graph::Blue);
     Graph::Bar(168, 123, 582, 131);

@@ -131,11 +131,7 @@ void DrawMainScreenPart3()
 void DrawInfoBox()
 {
     HideMouse();
-    Graph::SetFillStyle(Graph::SolidFill, Graph::Cyan);
-    Graph::Bar(230, 130, 460, 400);
-    Graph::SetColor(Graph::Black);
-    Graph::Rectangle(230, 130, 460, 400);
-    RaisedFrame(231, 131, 459, 399);
+    RaisedBox(230, 130, 460, 400, Graph::Cyan);
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(240, 140, 450, 390);
     SunkenFrame(239, 139, 451, 391);

@@ -30,9 +30,9 @@ struct BohrButton {
 };
 
 constexpr std::array<BohrButton, 3> BohrButtons = {{
-    {{230, 387, 256, 409}, {230, 387, 258, 411}, BohrAction::Previous},
-    {{260, 387, 287, 409}, {260, 387, 289, 411}, BohrAction::Next},
-    {{479, 387, 511, 409}, {479, 387, 513, 411}, BohrAction::Close},
+    {{230, 387, 256, 409}, BohrButtonFrames[0], BohrAction::Previous},
+    {{260, 387, 287, 409}, BohrButtonFrames[1], BohrAction::Next},
+    {{479, 387, 511, 409}, BohrButtonFrames[2], BohrAction::Close},
 }};
 
 constexpr int CentreX = 370;
@@ -61,16 +61,8 @@ void PressedLook(const BohrButton& b)
 
 void RaisedLook(const BohrButton& b)
 {
-    const Rect& f = b.frame;
     HideMouse();
-    // Top-left group
-    Graph::SetColor(Graph::White);
-    Graph::Line(f.x1 + 1, f.y1, f.x2 - 1, f.y1);
-    Graph::Line(f.x1, f.y1, f.x1, f.y2);
-    // Bottom-right group
-    Graph::SetColor(Graph::DarkGrey);
-    Graph::Line(f.x1, f.y2, f.x2 - 1, f.y2);
-    Graph::Line(f.x2, f.y2, f.x2, f.y1);
+    DrawBohrButtonRaised(b.frame);
     ShowMouse();
 }
 

@@ -24,6 +24,16 @@ void IssueVector()
     }
 }
 
+// A command with a point: AX the command, BX and CX the coordinates.
+void VectorPoint(std::uint16_t command, std::uint16_t x, std::uint16_t y)
+{
+    DriverRequest& request = TheDriverInterface().Request;
+    request.AX = command;
+    request.BX = x;
+    request.CX = y;
+    IssueVector();
+}
+
 }  // namespace
 
 DriverInterface& TheDriverInterface() { return Platform::CurrentSession().Get<DriverInterface>(); }
@@ -110,23 +120,9 @@ void VectorClose()
     IssueVector();
 }
 
-void VectorMove(std::uint16_t x, std::uint16_t y)
-{
-    DriverRequest& request = TheDriverInterface().Request;
-    request.AX = VectorCommand::Move;
-    request.BX = x;
-    request.CX = y;
-    IssueVector();
-}
+void VectorMove(std::uint16_t x, std::uint16_t y) { VectorPoint(VectorCommand::Move, x, y); }
 
-void VectorDraw(std::uint16_t x, std::uint16_t y)
-{
-    DriverRequest& request = TheDriverInterface().Request;
-    request.AX = VectorCommand::Draw;
-    request.BX = x;
-    request.CX = y;
-    IssueVector();
-}
+void VectorDraw(std::uint16_t x, std::uint16_t y) { VectorPoint(VectorCommand::Draw, x, y); }
 
 void VectorSelectPen(std::uint16_t pen)
 {
