@@ -138,9 +138,11 @@ async function play(page, run, pictures) {
 }
 
 // Typed as a French keyboard types: "ä" through the dead key "¨" (the browser hands over the
-// composed character with the second key), the other characters directly.
+// composed character with the second key), the other characters directly; no faster than the
+// program reads them, as the keyboard buffer holds only a few keys.
 async function typeLikeAKeyboard(text) {
   for (const character of text) {
+    await this.waitFor("Module.keysWaiting < 8", 20000, "room in the keyboard buffer");
     if (character === "ä") {
       await this.send("Input.dispatchKeyEvent", {type: "rawKeyDown", key: "Dead", code: "BracketLeft", windowsVirtualKeyCode: 221});
       await this.send("Input.dispatchKeyEvent", {type: "keyUp", key: "Dead", code: "BracketLeft", windowsVirtualKeyCode: 221});

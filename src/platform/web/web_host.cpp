@@ -84,6 +84,10 @@ EM_JS(void, JsPutFrame, (const std::uint8_t* pixels, int height, int first, int 
     }
 });
 
+// How many keys wait in the keyboard buffer while the program sleeps: a page that types for
+// the user (a test) types no faster than the program reads.
+EM_JS(void, JsKeysWaiting, (int count), { Module.keysWaiting = count; });
+
 // Ends a sleep early: the program goes on once the event handler that calls this has returned.
 EM_JS(void, JsWake, (), {
     const wake = Module.wakeProgram;
@@ -260,6 +264,7 @@ void WebHost::WaitForInput(std::int64_t maxMicros)
     if (dirty_) {
         Present(pressSincePresent_);
     }
+    JsKeysWaiting(static_cast<int>(Platform::TheMachine().keyboardBuffer.size()));
     if (queue_.empty() && heldBackRelease_ == 0 && maxMicros > 0) {
         JsSleep(SleepMillis(maxMicros));
     } else if (queue_.empty() && heldBackRelease_ != 0) {
