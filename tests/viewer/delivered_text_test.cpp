@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer's delivered files and the tool that makes them: 82-byte lines, every lexicon heading
-// reachable by a lookup, and the lexicon's coverage of the course terms.
+// reachable by a lookup, the lexicon's coverage of the course terms and the manual's contents.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -162,6 +165,41 @@ TEST(DeliveredTextFiles, TheLexiconHasAnEntryForEveryCourseTermInOneWidth)
     };
     for (const char* term : CourseTerms) {
         EXPECT_EQ(headwords.count(Cp437::FromUtf8(std::string(term) + ":")), 1u) << term;
+    }
+}
+
+// The manual's table of contents names every chapter, in order, as its heading reads.
+TEST(DeliveredTextFiles, TheManualsContentsListEveryChapterInOrder)
+{
+    const fs::path path = DataDir / "HANDBUCH.DOC";
+    if (!fs::exists(path)) {
+        GTEST_SKIP() << "no " << path;
+    }
+    const std::vector<std::string> lines = ShownLines(ReadBytes(path));
+    const auto contents = std::find(lines.begin(), lines.end(), "Inhalt");
+    ASSERT_NE(contents, lines.end());
+    std::map<int, std::string> listed;
+    const std::regex entry(R"((\d+)  ((?:\S| (?=\S))+))");
+    for (auto line = contents + 3; line != lines.end() && !line->empty(); ++line) {
+        for (std::sregex_iterator it(line->begin(), line->end(), entry), end; it != end; ++it) {
+            listed[std::stoi((*it)[1])] = (*it)[2];
+        }
+    }
+    std::vector<std::string> chapters;
+    for (std::size_t index = 0; index + 1 < lines.size(); ++index) {
+        const std::string& line = lines[index];
+        const std::string& under = lines[index + 1];
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && under.size() == line.size() &&
+            under.find_first_not_of('=') == std::string::npos) {
+            chapters.push_back(line);
+        }
+    }
+    ASSERT_FALSE(listed.empty());
+    ASSERT_EQ(chapters.size(), listed.size());
+    int number = 0;
+    for (const auto& [chapter, title] : listed) {
+        EXPECT_EQ(chapter, ++number);
+        EXPECT_EQ(chapters[static_cast<std::size_t>(number - 1)], std::to_string(chapter) + "  " + title);
     }
 }
 
