@@ -355,6 +355,23 @@ std::string ScientificForm(Real6 x)
     return text;
 }
 
+// Leading blanks, then an optional sign; `index` stops after them. False when nothing but
+// blanks is there.
+bool SkipBlanksAndSign(std::string_view text, std::size_t& index, bool& negative)
+{
+    while (index < text.size() && text[index] == ' ') {
+        ++index;
+    }
+    if (index == text.size()) {
+        return false;
+    }
+    if (text[index] == '+' || text[index] == '-') {
+        negative = text[index] == '-';
+        ++index;
+    }
+    return true;
+}
+
 }  // namespace
 
 Real6 ParseReal(std::string_view text, int& errorPosition)
@@ -364,18 +381,10 @@ Real6 ParseReal(std::string_view text, int& errorPosition)
         return Real6();
     };
     std::size_t index = 0;
-    // Leading blanks.
-    while (index < text.size() && text[index] == ' ') {
-        ++index;
-    }
-    if (index == text.size()) {
-        return reject(index);
-    }
-    // Sign.
+    // Leading blanks and the sign.
     bool negative = false;
-    if (text[index] == '+' || text[index] == '-') {
-        negative = text[index] == '-';
-        ++index;
+    if (!SkipBlanksAndSign(text, index, negative)) {
+        return reject(index);
     }
     // Integer part.
     const std::size_t integerStart = index;
@@ -440,16 +449,9 @@ std::int32_t ParseInteger(std::string_view text, int& errorPosition)
         return std::int32_t{0};
     };
     std::size_t index = 0;
-    while (index < text.size() && text[index] == ' ') {
-        ++index;
-    }
-    if (index == text.size()) {
-        return reject(index);
-    }
     bool negative = false;
-    if (text[index] == '+' || text[index] == '-') {
-        negative = text[index] == '-';
-        ++index;
+    if (!SkipBlanksAndSign(text, index, negative)) {
+        return reject(index);
     }
     int base = 10;
     if (index < text.size() && text[index] == '$') {
