@@ -6,11 +6,11 @@
 // The script comes from standard input without --script. Exit status: the program's own, or 3
 // (and "script ended" on standard error) one virtual second after the script is used up.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
@@ -58,9 +58,13 @@ int main(int argc, char** argv)
         std::cerr << "qx-atomik-headless: " << script.error << "\n";
         return 2;
     }
-    if (!dir.empty() && chdir(dir.c_str()) != 0) {
-        std::cerr << "qx-atomik-headless: cannot change into " << dir << "\n";
-        return 2;
+    if (!dir.empty()) {
+        std::error_code failed;
+        std::filesystem::current_path(dir, failed);
+        if (failed) {
+            std::cerr << "qx-atomik-headless: cannot change into " << dir << "\n";
+            return 2;
+        }
     }
     Headless::HeadlessHost host(std::cout, start);
     host.Load(script.commands);
