@@ -38,7 +38,7 @@ std::vector<std::vector<std::string>> ReadTsv(const std::string& name)
 // Symbols, names and atomic mass texts from the element table's readable source.
 void LoadElementSource()
 {
-    ResetElementTable();
+    ElementTable() = ElementTableType{};
     int k = 0;
     for (const auto& fields : ReadTsv("elements.tsv")) {
         if (++k > ElementCount || fields.size() < 4) {

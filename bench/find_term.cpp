@@ -12,7 +12,6 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/host.h"
-#include "platform/platform.h"
 #include "viewer/text_viewer.h"
 
 namespace {
@@ -41,7 +40,6 @@ int main(int argc, char** argv)
     Headless::HeadlessHost host(answers);
     host.SetEndWhenScriptUsedUp(false);
     Platform::InstallHost(&host);
-    Platform::ResetAll();
 
     const std::string term = argv[2];
     if (!Viewer::OpenViewFile(argv[1])) {

@@ -20,7 +20,7 @@ constexpr std::size_t FormulaCount = 1'000'000;
 // Symbols and atomic mass texts from the element table's readable source.
 bool LoadElementSource()
 {
-    ResetElementTable();
+    ElementTable() = ElementTableType{};
     std::ifstream in(std::string(QX_SOURCE_DIR) + "/data/elements.tsv");
     std::string line;
     std::getline(in, line);

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/graph.h"
-#include "platform/platform.h"
+#include "platform/session.h"
 #include "shell/main_loop.h"
 #include "ui/dialog.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 void StartGraphics()
 {
-    Platform::ResetAll();
+    Platform::NewSession();
     int driver = Graph::RegisterBGIdriver(Graph::EgaVgaDriver());
     int mode = Graph::VgaHi;
     Graph::InitGraph(driver, mode, "");

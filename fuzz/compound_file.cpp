@@ -12,6 +12,7 @@
 #include "compounds/compound_list.h"
 #include "compounds/molar_mass.h"
 #include "fuzz_support.h"
+#include "platform/session.h"
 #include "ui/status_line.h"
 
 namespace {
@@ -22,12 +23,11 @@ constexpr std::uint16_t RecordsShown = 8;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    Platform::NewSession();  // each input is a run of its own
     const Fuzz::ScratchFolder scratch;
     const std::string file(reinterpret_cast<const char*>(data), size);
     Fuzz::WriteFile(CompoundFileName, file);
     Fuzz::UseDeliveredElements();
-    ResetCompoundList();
-    ResetMassLines();
 
     const std::size_t whole = std::min<std::size_t>(size / sizeof(CompoundRecord), MaxCompounds);
     Fuzz::Check(LoadCompounds(CompoundFileName), "any regular file loads");
@@ -50,6 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         saved = Fuzz::ReadFile(CompoundFileName);
     });
     Fuzz::Check(saved == file.substr(0, whole * sizeof(CompoundRecord)), "the save writes the records as they were read");
-    ResetCompoundList();
     return 0;
 }

@@ -13,8 +13,8 @@
 #include "elements/element_record.h"
 #include "fuzz_support.h"
 #include "platform/crt.h"
+#include "platform/session.h"
 #include "shell/element_cursor.h"
-#include "shell/reset.h"
 #include "ui/shell_state.h"
 #include "ui/status_line.h"
 
@@ -53,10 +53,10 @@ std::string TableBytes()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    Platform::NewSession();  // each input is a run of its own
     const Fuzz::ScratchFolder scratch;
     const std::string file(reinterpret_cast<const char*>(data), size);
     Fuzz::WriteFile(ElementFileName, file);
-    ResetProgramState();
 
     bool loaded = false;
     std::string saved;

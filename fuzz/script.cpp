@@ -17,7 +17,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "platform/host.h"
-#include "platform/platform.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             commands.push_back(command);
         }
     }
+    Platform::NewSession();  // each script is a run of its own
     std::ostringstream answers;
     Headless::HeadlessHost host(answers);
     host.Load(commands);

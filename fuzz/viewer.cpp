@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
+#include "platform/session.h"
 #include "viewer/text_viewer.h"
 
 namespace {
@@ -86,6 +87,7 @@ std::string KeyLine(std::uint8_t key, std::string_view term)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    Platform::NewSession();  // each input is a run of its own
     const Fuzz::ScratchFolder scratch;
     Fuzz::Input input(data, size);
     const std::string term(input.Take(input.Byte() % 82));
@@ -115,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }, keys);
     Fuzz::Check(returned, "the viewer returns on Escape");
 
-    // Step by step: pages anywhere, searches from anywhere.
+    // Step by step: pages anywhere, searches from anywhere, in a run of its own.
+    Platform::NewSession();
     Fuzz::RunInHost([&] {
         Graph::RestoreCrtMode();
-        Viewer::ResetViewer();
         Fuzz::Check(Viewer::OpenViewFile(FileName), "a regular file opens");
         auto& viewer = Viewer::TheViewer();
         Fuzz::Input steps(reinterpret_cast<const std::uint8_t*>(probes.data()), probes.size());

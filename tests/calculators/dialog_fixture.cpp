@@ -7,14 +7,10 @@
 #include "platform/crt.h"
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
-#include "shell/reset.h"
 #include "ui/input.h"
 
 int RunDialogProgram(void (*dialog)())
 {
-    ResetProgramState();
-    ResetCalculatorTables();
-    ResetUnitConverterState();
     int driver = Graph::RegisterBGIdriver(Graph::EgaVgaDriver());
     int mode = Graph::VgaHi;
     Graph::InitGraph(driver, mode, "");

@@ -77,10 +77,7 @@ constexpr ConversionCase ConversionCases[] = {
     {5, 1, "1E38", 2, "Überlauf"},              // 1.8 x 1E38 Fahrenheit
 };
 
-class UnitTables : public ::testing::Test {
-protected:
-    void SetUp() override { ResetCalculatorTables(); }
-};
+class UnitTables : public ::testing::Test {};
 
 TEST_F(UnitTables, ConversionsShowTheTextsOfTheExamples)
 {
@@ -156,7 +153,6 @@ protected:
     {
         unsetenv("QXATOMIK_PRN");
         std::filesystem::remove_all(folder_);
-        Dos::ResetDos();
     }
     std::string Printed() const
     {

@@ -29,7 +29,7 @@ namespace CompoundTests {
 /// Fills the element table from data/elements.tsv (symbol, name and atomic mass text).
 inline void LoadElementSource()
 {
-    ResetElementTable();
+    ElementTable() = ElementTableType{};
     std::ifstream in(std::string(QX_SOURCE_DIR) + "/data/elements.tsv");
     ASSERT_TRUE(in) << "data/elements.tsv";
     std::string line;
@@ -90,24 +90,14 @@ protected:
         folder_ = pattern;
         std::filesystem::current_path(folder_);
         setenv("QXATOMIK_PRN", (folder_ / "PRN.TXT").c_str(), 1);
-        ResetState();
     }
 
     void TearDown() override
     {
-        ResetState();
         std::filesystem::current_path(previous_);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
         unsetenv("QXATOMIK_PRN");
-    }
-
-    static void ResetState()
-    {
-        ResetCompoundList();
-        ResetMassLines();
-        ResetShellState();
-        Dos::ResetDos();
     }
 
     void WriteFile(const std::string& name, const std::string& bytes) const

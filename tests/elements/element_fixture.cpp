@@ -10,7 +10,6 @@
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
 #include "platform/headless/stepped_host.h"
-#include "shell/reset.h"
 #include "ui/input.h"
 
 namespace {
@@ -81,19 +80,9 @@ void SetTable(const std::vector<ElementRecord>& records)
     }
 }
 
-void ElementDialog::SetUp()
-{
-    Scenario::SetUp();
-    ResetProgramState();
-    ResetCardState();
-}
-
 void ElementDialog::TearDown()
 {
     Scenario::TearDown();
-    Dos::SetFileOps(nullptr);
-    ResetProgramState();
-    ResetCardState();
     programBody = nullptr;
 }
 

@@ -24,7 +24,6 @@ void SetTable(const std::vector<ElementRecord>& records);
 
 class ElementDialog : public Scenario {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     /// Starts a program that paints a plain screen (blue, with the grey status line), shows the

@@ -166,24 +166,10 @@ class Fixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Platform::ResetMachine();
-        Crt::ResetCrt();
-        Platform::ResetExitChain();
-        Ems::Reset();
-        Drivers::Reset();
-        ResetHardcopy();
         rasterLog = DriverLog{};
         vectorLog = DriverLog{};
         Drivers::SetIntVec(0x7B, RecordingRasterDriver);
         Drivers::SetIntVec(0x78, RecordingVectorDriver);
-    }
-
-    void TearDown() override
-    {
-        ResetHardcopy();
-        Drivers::Reset();
-        Ems::Reset();
-        Platform::ResetExitChain();
     }
 };
 

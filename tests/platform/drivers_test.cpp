@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/drivers.h"
+#include "platform/session.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ void DoublingHandler(Drivers::DriverRequest& registers)
 
 class DriversTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Drivers::Reset();
-        received.clear();
-    }
-    void TearDown() override { Drivers::Reset(); }
+    void SetUp() override { received.clear(); }
 };
 
 TEST_F(DriversTest, PrinterVectorsAreEmptyUntilADriverIsInstalled)
@@ -36,7 +32,7 @@ TEST_F(DriversTest, PrinterVectorsAreEmptyUntilADriverIsInstalled)
     Drivers::SetIntVec(0x7B, DoublingHandler);
     EXPECT_EQ(Drivers::GetIntVec(0x7B), &DoublingHandler);
     EXPECT_EQ(Drivers::GetIntVec(0x78), nullptr);
-    Drivers::Reset();
+    Platform::NewSession();  // the next run starts with an empty table again
     EXPECT_EQ(Drivers::GetIntVec(0x7B), nullptr);
 }
 

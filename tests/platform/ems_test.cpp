@@ -11,7 +11,6 @@ namespace {
 class EmsTest : public ::testing::Test {
 protected:
     void SetUp() override { Ems::Configure(true, 8); }
-    void TearDown() override { Ems::Reset(); }
 };
 
 TEST_F(EmsTest, ManagerReportsItsFrameVersionAndPages)
@@ -117,11 +116,11 @@ TEST_F(EmsTest, WithoutAManagerEveryCallFails)
     EXPECT_EQ(Ems::GetVersion(version), 0x80);
 }
 
-TEST_F(EmsTest, ResetGivesEveryPageBack)
+TEST_F(EmsTest, ConfiguringTheManagerAgainGivesEveryPageBack)
 {
     std::uint16_t handle = 0;
     ASSERT_EQ(Ems::Allocate(8, handle), 0);
-    Ems::Reset();
+    Ems::Configure(true, 8);
     std::uint16_t freePages = 0;
     std::uint16_t totalPages = 0;
     ASSERT_EQ(Ems::GetPageCounts(freePages, totalPages), 0);

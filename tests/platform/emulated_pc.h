@@ -11,7 +11,6 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/platform.h"
 
 namespace PlatformTest {
 
@@ -37,13 +36,8 @@ protected:
     void SetUp() override
     {
         Platform::InstallHost(&host);
-        Platform::ResetAll();
     }
-    void TearDown() override
-    {
-        Platform::ResetAll();
-        Platform::InstallHost(nullptr);
-    }
+    void TearDown() override { Platform::InstallHost(nullptr); }
 
     ManualHost host;
 };

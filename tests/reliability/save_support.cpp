@@ -14,7 +14,6 @@
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
-#include "shell/reset.h"
 #include "ui/status_line.h"
 
 namespace Reliability {
@@ -157,16 +156,11 @@ void WorkingFolder::SetUp()
     folder_ = pattern;
     fs::current_path(folder_);
     setenv("QXATOMIK_PRN", (folder_ / "PRN.TXT").c_str(), 1);
-    ResetProgramState();
-    ResetCompoundList();
-    Dos::ResetDos();
 }
 
 void WorkingFolder::TearDown()
 {
     Dos::SetFileOps(nullptr);
-    ResetProgramState();
-    ResetCompoundList();
     fs::current_path(previous_);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);

@@ -29,8 +29,6 @@ void Scenario::TearDown()
         host_->Stop();
         host_.reset();
     }
-    // The machine profile outlives a start of the emulated PC; give the next test a fit one.
-    Platform::TheMachine().profile = Platform::MachineProfile{};
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
@@ -64,10 +62,12 @@ std::string Scenario::ReadFile(const std::string& name) const
     return bytes.str();
 }
 
-void Scenario::PlayMachine(const Platform::MachineProfile& profile) { Platform::TheMachine().profile = profile; }
-
 void Scenario::Launch(std::int64_t ms)
 {
+    // A test may start the program more than once; each start is a run of its own.
+    host_.reset();
+    Platform::NewSession();
+    Platform::TheMachine().profile = profile_;
     host_ = startMicros_ ? std::make_unique<Headless::SteppedHost>(*startMicros_) : std::make_unique<Headless::SteppedHost>();
     host_->Start(RunProgram);
     host_->Run(ms);

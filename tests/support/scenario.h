@@ -43,11 +43,11 @@ protected:
     /// Starts the program and runs it to the main screen (the information screen ended by a key),
     /// with the delivered data files in the folder where the test has not written its own.
     void Start();
-    /// Starts the program and lets it run `ms` without ending the information screen.
+    /// Starts the program afresh (a new session) and lets it run `ms` without ending the
+    /// information screen.
     void Launch(std::int64_t ms = 100);
     /// Before `Start`/`Launch`: the machine the program finds (the host can play an unfit one).
-    /// The next test finds a fit machine again.
-    void PlayMachine(const Platform::MachineProfile& profile);
+    void PlayMachine(const Platform::MachineProfile& profile) { profile_ = profile; }
     /// Before `Start`/`Launch`: the time of day the clock shows at the start, in microseconds
     /// since midnight.
     void StartClockAt(std::int64_t microsSinceMidnight) { startMicros_ = microsSinceMidnight; }
@@ -72,6 +72,7 @@ protected:
     std::unique_ptr<Headless::SteppedHost> host_;
 
 private:
+    Platform::MachineProfile profile_;
     std::optional<std::int64_t> startMicros_;
     std::filesystem::path folder_;
     std::filesystem::path previous_;

@@ -17,19 +17,7 @@
 
 namespace {
 
-class DialogDrawing : public PlatformTest::GraphicsPc {
-protected:
-    void SetUp() override
-    {
-        GraphicsPc::SetUp();
-        ResetDialogState();
-    }
-    void TearDown() override
-    {
-        ResetDialogState();
-        GraphicsPc::TearDown();
-    }
-};
+class DialogDrawing : public PlatformTest::GraphicsPc {};
 
 TEST_F(DialogDrawing, BevelFramesTheRectangleTwoPixelsWiderAndTaller)
 {

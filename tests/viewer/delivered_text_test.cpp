@@ -122,7 +122,6 @@ TEST(DeliveredTextFiles, EveryLexiconHeadingIsFound)
     for (const Heading& heading : headings) {
         EXPECT_EQ(heading.reached, heading.line) << heading.term;
     }
-    Viewer::ResetViewer();
 }
 
 // The terms a school and first-year course meets, each with an entry of its own, and every entry

@@ -76,12 +76,10 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "qx-viewer-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        Viewer::ResetViewer();
     }
 
     void TearDown() override
     {
-        Viewer::ResetViewer();
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
