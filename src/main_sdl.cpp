@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/program.h"
 
@@ -16,7 +15,6 @@ int main()
         return 1;
     }
     Platform::InstallHost(&host);
-    Platform::ResetAll();
     const int status = RunProgram();
     host.Terminate(status);
 }

@@ -2,7 +2,6 @@
 // qx-atomik in a web page: the program on the browser host, in the page's working folder.
 #include <cstdio>
 
-#include "platform/platform.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_storage.h"
 #include "shell/program.h"
@@ -15,7 +14,6 @@ int main()
     }
     host.Open();
     Platform::InstallHost(&host);
-    Platform::ResetAll();
     WebHost::InstallDurableSaves();
     const int status = RunProgram();
     host.Terminate(status);

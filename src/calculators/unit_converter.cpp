@@ -285,8 +285,6 @@ void ResultLoop(int n, bool converted)
 
 UnitConverterState& UnitConverter() { return Platform::CurrentSession().Get<UnitConverterState>(); }
 
-void ResetUnitConverterState() { UnitConverter() = UnitConverterState{}; }
-
 void HighlightCategory()
 {
     auto& menu = Menu();

@@ -13,7 +13,6 @@ struct UnitConverterState {
 };
 
 UnitConverterState& UnitConverter();
-void ResetUnitConverterState();
 
 /// Opens the converter over the main screen and runs it until "OK" (or Esc in the category
 /// menu); returns with the screen as it was. Blocks; uses `MenuTexts`, `MenuCursor`,

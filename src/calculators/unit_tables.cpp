@@ -140,8 +140,6 @@ std::size_t FirstUnitRow(int k)
 
 CalculatorTables& Calculators() { return Platform::CurrentSession().Get<CalculatorTables>(); }
 
-void ResetCalculatorTables() { Calculators() = CalculatorTables{}; }
-
 const std::string& UnitCategoryName(int k) { return Text(UnitCategories[static_cast<std::size_t>(k - 1)].name); }
 
 int LoadUnitCategory(int k)

@@ -92,8 +92,6 @@ void DrawLabels()
 
 CompoundDialogState& CompoundDialogData() { return Platform::CurrentSession().Get<CompoundDialogState>(); }
 
-void ResetCompoundDialog() { CompoundDialogData() = CompoundDialogState{}; }
-
 std::string FreeMemoryFigure(std::uint64_t bytes)
 {
     constexpr std::array<char, 3> Units = {'K', 'M', 'G'};

@@ -32,7 +32,6 @@ struct CompoundDialogState {
 };
 
 CompoundDialogState& CompoundDialogData();
-void ResetCompoundDialog();
 
 /// Draws record `CurrentCompound` (number, free memory, formula with lowered digits, name) and
 /// its molar mass; clears `RedrawRequest`.

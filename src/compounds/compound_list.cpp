@@ -140,8 +140,3 @@ bool SaveCompounds()
     CheckIoResult();
     return LastIoError() == 0;
 }
-
-void ResetCompoundList()
-{
-    ClearCompounds();
-}

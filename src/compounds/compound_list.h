@@ -56,4 +56,3 @@ bool LoadCompounds(std::string_view fileName);
 bool SaveCompounds();
 
 /// Back to the empty list (for test fixtures and the shell's reset).
-void ResetCompoundList();

@@ -274,6 +274,17 @@ struct MolarMassState {
 
 MassLinesTable& MassLines() { return Platform::CurrentSession().Get<MolarMassState>().massLines; }
 
+namespace {
+
+void ClearMassLines()
+{
+    for (auto& line : MassLines()) {
+        line = LenString<50>{};
+    }
+}
+
+}  // namespace
+
 void MolarMass(std::uint16_t index)
 {
     // The breakdown area, and no lines of an earlier calculation.
@@ -281,7 +292,7 @@ void MolarMass(std::uint16_t index)
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
     Graph::Bar(180, 195, 500, 310);
     ShowMouse();
-    ResetMassLines();
+    ClearMassLines();
     // The atomic masses as they are in the element table now.
     const ElementTableType& table = ElementTable();
     const AtomicMassTable masses = AtomicMasses(table);
@@ -303,11 +314,4 @@ void MolarMass(std::uint16_t index)
         DrawText(Graph::Black, 180, 185 + 10 * a, MassLines()[static_cast<std::size_t>(a - 1)].View());
     }
     DrawText(Graph::Black, 180, 300, MassLines()[MassLineCount - 1].View());
-}
-
-void ResetMassLines()
-{
-    for (auto& line : MassLines()) {
-        line = LenString<50>{};
-    }
 }

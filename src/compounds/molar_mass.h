@@ -97,4 +97,3 @@ MassLinesTable& MassLines();
 void MolarMass(std::uint16_t index);
 
 /// Empties `MassLines` (for test fixtures and the shell's reset).
-void ResetMassLines();

@@ -204,8 +204,6 @@ void RowMouseTest()
 
 CardState& Card() { return Platform::CurrentSession().Get<CardState>(); }
 
-void ResetCardState() { Card() = CardState{}; }
-
 const std::string& CardLabel(int field) { return Text(ElementText::CardLabels[static_cast<std::size_t>(field)]); }
 
 void LoadCard(int index)

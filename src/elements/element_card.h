@@ -22,7 +22,6 @@ struct CardState {
 };
 
 CardState& Card();
-void ResetCardState();
 
 /// Label k (1..16) of the card, 22 characters in code page 437.
 const std::string& CardLabel(int field);

@@ -18,8 +18,6 @@ const LenString<15>& TextField(const ElementRecord& record, int index) { return 
 
 ElementTableType& ElementTable() { return Platform::CurrentSession().Get<ElementRecordState>().table; }
 
-void ResetElementTable() { ElementTable() = ElementTableType{}; }
-
 int FindElement(int atomicNumber)
 {
     const ElementTableType& table = ElementTable();

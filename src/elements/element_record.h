@@ -48,7 +48,6 @@ const LenString<15>& TextField(const ElementRecord& record, int index);
 /// Entries 1..103 of the resident element table (entry 0 is unused).
 using ElementTableType = std::array<ElementRecord, ElementCount + 1>;
 ElementTableType& ElementTable();
-void ResetElementTable();
 
 /// The index of the last record whose `AtomicNumber` is `atomicNumber`, or 0 when none matches.
 int FindElement(int atomicNumber);

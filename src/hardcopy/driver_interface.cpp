@@ -38,8 +38,6 @@ void VectorPoint(std::uint16_t command, std::uint16_t x, std::uint16_t y)
 
 DriverInterface& TheDriverInterface() { return Platform::CurrentSession().Get<DriverInterface>(); }
 
-void ResetDriverInterface() { TheDriverInterface() = DriverInterface{}; }
-
 std::int16_t RasterOpenDriver(std::uint16_t p1, std::uint16_t p2, std::uint16_t p3)
 {
     TheDriverInterface().RasterVector = Drivers::GetIntVec(TheDriverInterface().RasterInterrupt);

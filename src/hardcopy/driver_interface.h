@@ -47,7 +47,6 @@ struct DriverInterface {
 };
 
 DriverInterface& TheDriverInterface();
-void ResetDriverInterface();
 
 /// Raster open: -2 without a handler on the raster interrupt (no call), else command 8001h
 /// and 0 when the driver answers AX = 1, -3 otherwise.

@@ -104,13 +104,3 @@ void HardcopySetColour(std::uint16_t colour)
 }
 
 bool HardcopyDone() { return Hardcopy().VectorSelected || Hardcopy().Band > Hardcopy().BandCount; }
-
-void ResetHardcopy()
-{
-    State().exitHook = ExitHook{};
-    ResetPageStore();
-    ResetDriverInterface();
-    Hardcopy() = HardcopyState{};
-    Hardcopy().HardcopyProgress = NoProgress;
-    HardcopySelectBackend(true);
-}

@@ -100,4 +100,3 @@ void HardcopySetColour(std::uint16_t colour);
 bool HardcopyDone();
 
 /// Everything of the facility afresh (state, exit hook, page store, driver interface): for tests.
-void ResetHardcopy();

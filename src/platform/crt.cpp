@@ -180,6 +180,4 @@ void SetCheckBreak(bool on) { State().checkBreak = on; }
 
 bool CheckBreak() { return State().checkBreak; }
 
-void ResetCrt() { State() = CrtState{}; }
-
 }  // namespace Crt

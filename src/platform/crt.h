@@ -66,6 +66,5 @@ std::string ReadLn(std::size_t capacity = 255);
 void SetCheckBreak(bool on);
 bool CheckBreak();
 
-void ResetCrt();
 
 }  // namespace Crt

@@ -579,10 +579,4 @@ std::uint64_t FreeMemory()
     return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) : 0;
 }
 
-void ResetDos()
-{
-    State().pendingCode = 0;
-    State().ops = &SystemOps();
-}
-
 }  // namespace Dos

@@ -106,6 +106,5 @@ std::string CurrentDirectory();
 void Version(int& major, int& minor);
 std::uint64_t FreeMemory();
 
-void ResetDos();
 
 }  // namespace Dos

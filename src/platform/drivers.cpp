@@ -113,6 +113,4 @@ std::uint8_t* FarPointer(FarAddress address, std::size_t* available)
     return nullptr;
 }
 
-void Reset() { State() = DriversState{}; }
-
 }  // namespace Drivers

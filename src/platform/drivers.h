@@ -57,6 +57,5 @@ void ForgetBuffer(const void* buffer);
 std::uint8_t* FarPointer(FarAddress address, std::size_t* available = nullptr);
 
 /// Empties the vector table and forgets every buffer.
-void Reset();
 
 }  // namespace Drivers

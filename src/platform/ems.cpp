@@ -190,21 +190,16 @@ std::uint8_t* FrameMemory() { return State().frame.data(); }
 
 void Configure(bool present, std::uint16_t totalPages)
 {
-    Reset();
-    State().present = present;
-    State().totalPages = present ? totalPages : 0;
-}
-
-void Reset()
-{
-    for (HandleEntry& entry : State().handles) {
+    // Emptied in place: the whole manager is 72 KB, too much for a temporary on the stack.
+    EmsState& state = State();
+    for (HandleEntry& entry : state.handles) {
         entry = HandleEntry{};
     }
-    State().present = true;
-    State().totalPages = DefaultPages;
-    State().allocatedPages = 0;
-    State().mappings = {};
-    State().frame.fill(UnmappedByte);
+    state.allocatedPages = 0;
+    state.mappings = {};
+    state.frame.fill(UnmappedByte);
+    state.present = present;
+    state.totalPages = present ? totalPages : 0;
 }
 
 }  // namespace Ems

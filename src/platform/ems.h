@@ -55,8 +55,7 @@ std::uint8_t* FrameMemory();
 /// Installs a manager with `totalPages` pages, or none at all (for tests and unfit machines).
 void Configure(bool present, std::uint16_t totalPages);
 
-/// A manager with `DefaultPages` free pages and no handles.
+/// The pages of the manager a run starts with.
 constexpr std::uint16_t DefaultPages = 256;
-void Reset();
 
 }  // namespace Ems

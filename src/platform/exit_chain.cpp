@@ -41,6 +41,4 @@ void ExitProgram(int status)
     std::abort();  // a host's Terminate never comes back
 }
 
-void ResetExitChain() { State().newest = nullptr; }
-
 }  // namespace Platform

@@ -14,6 +14,5 @@ ExitHandler CurrentExitHandler();
 /// Runs the exit chain once and ends the program with `status` through the host.
 [[noreturn]] void ExitProgram(int status);
 
-void ResetExitChain();
 
 }  // namespace Platform

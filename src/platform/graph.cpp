@@ -518,6 +518,4 @@ void PutImage(int x, int y, std::span<const std::uint8_t> image, int operation)
     Platform::ScreenChanged();
 }
 
-void ResetGraph() { State() = GraphState{}; }
-
 }  // namespace Graph

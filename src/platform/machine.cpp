@@ -3,7 +3,6 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/host.h"
 
@@ -28,15 +27,6 @@ constexpr std::int64_t LongestSleepMicros = 250000;
 void InstallHost(Host* newHost) { host = newHost; }
 
 Host& CurrentHost() { return *host; }
-
-void ResetMachine()
-{
-    // Made afresh in place: a temporary of the whole machine would take a third of a megabyte
-    // of stack, which then stays in the process's memory.
-    Machine& machine = TheMachine();
-    std::destroy_at(&machine);
-    std::construct_at(&machine);
-}
 
 void PushKey(std::uint8_t code)
 {

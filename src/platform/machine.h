@@ -61,7 +61,6 @@ struct Machine {
 constexpr std::size_t KeyboardBufferCapacity = 256;
 
 inline Machine& TheMachine() { return CurrentSession().Get<Machine>(); }
-void ResetMachine();
 
 /// Host side: a key code (a character, or 0 then the scan code for an extended key).
 void PushKey(std::uint8_t code);

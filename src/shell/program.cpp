@@ -4,11 +4,9 @@
 
 #include "hardcopy/rasteriser.h"
 #include "shell/main_loop.h"
-#include "shell/reset.h"
 
 int RunProgram()
 {
-    ResetProgramState();
     // The hardcopy facility is ready before anything else and releases its store at the end.
     HardcopyInit();
     StartUp();

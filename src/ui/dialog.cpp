@@ -198,4 +198,3 @@ void PutYesNoPicture()
     ShowMouse();
 }
 
-void ResetDialogState() { State().savedArea = SavedArea{}; }

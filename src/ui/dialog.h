@@ -23,4 +23,3 @@ void DrawDialogBox(int x1, int y1, int x2, int y2);
 /// "Ja" answers yes, "n" or "Nein" no (lower case only). The screen under the box comes back.
 void AskYesNo(std::string_view line1, std::string_view line2, bool& answer);
 
-void ResetDialogState();

@@ -6,4 +6,3 @@
 
 MenuState& Menu() { return Platform::CurrentSession().Get<MenuState>(); }
 
-void ResetMenuState() { Menu() = MenuState{}; }

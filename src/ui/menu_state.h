@@ -16,4 +16,3 @@ struct MenuState {
 };
 
 MenuState& Menu();
-void ResetMenuState();

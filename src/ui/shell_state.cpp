@@ -5,5 +5,3 @@
 #include "platform/session.h"
 
 ShellState& Shell() { return Platform::CurrentSession().Get<ShellState>(); }
-
-void ResetShellState() { Shell() = ShellState{}; }

@@ -27,4 +27,3 @@ struct ShellState {
 };
 
 ShellState& Shell();
-void ResetShellState();

@@ -196,7 +196,10 @@ void ExtendedKey(std::uint8_t scanCode)
 
 ViewerState& TheViewer() { return State().viewer; }
 
-void ResetViewer()
+namespace {
+
+// A view starts with no file open and nothing of an earlier view.
+void ClearViewer()
 {
     if (State().viewFile.IsOpen()) {
         State().viewFile.Close();
@@ -204,6 +207,8 @@ void ResetViewer()
     }
     TheViewer() = ViewerState{};
 }
+
+}  // namespace
 
 bool OpenViewFile(std::string_view fileName)
 {
@@ -408,7 +413,7 @@ void ViewerKeys()
 void ViewTextFile(std::string_view fileName, std::string_view term)
 {
     using namespace Viewer;
-    ResetViewer();
+    ClearViewer();
     // The whole screen white, then 24 x 79 blanks in blue from the top-left corner; the
     //    writing wraps, so the first 1,896 cells turn blue.
     Crt::TextBackground(White);

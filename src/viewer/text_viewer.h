@@ -50,7 +50,6 @@ struct ViewerState {
 
 ViewerState& TheViewer();
 /// Closes a file left open and starts the state afresh (for test fixtures).
-void ResetViewer();
 
 // The viewer's steps, in the order they are used; open to tests.
 

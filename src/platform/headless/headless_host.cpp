@@ -9,7 +9,6 @@
 #include "platform/fonts.h"
 #include "platform/graph.h"
 #include "platform/machine.h"
-#include "platform/platform.h"
 #include "platform/headless/png_file.h"
 #include "platform/screen_image.h"
 
@@ -188,7 +187,6 @@ void HeadlessHost::Terminate(int status) { throw RunEnded{status}; }
 int RunScripted(HeadlessHost& host, int (*program)())
 {
     Platform::InstallHost(&host);
-    Platform::ResetAll();
     int status = 0;
     try {
         status = program();

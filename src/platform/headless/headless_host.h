@@ -55,7 +55,8 @@ private:
 std::string ReadText(int x, int y, int count);
 std::string TextRow(int row);
 
-/// Runs `program` on a fresh emulated PC with this host until it ends; returns its status.
+/// Runs `program` with this host until it ends; returns its status. The program runs in the
+/// current session: a caller that starts a run afresh makes a new one first (`NewSession`).
 int RunScripted(HeadlessHost& host, int (*program)());
 
 }  // namespace Headless

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/headless/headless_host.h"
-#include "platform/platform.h"
 
 namespace Headless {
 
@@ -22,7 +21,6 @@ SteppedHost::~SteppedHost() { Stop(); }
 void SteppedHost::Start(int (*program)())
 {
     Platform::InstallHost(this);
-    Platform::ResetAll();
     running_ = true;
     programTurn_ = true;
     thread_ = std::thread([this, program] {

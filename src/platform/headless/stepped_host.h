@@ -20,7 +20,8 @@ public:
     explicit SteppedHost(std::int64_t startMicros = 10LL * 3600 * 1000000);
     ~SteppedHost() override;
 
-    /// Installs this host, starts the emulated PC afresh and runs `program` until its first poll.
+    /// Installs this host and runs `program` until its first poll, in the current session (a
+    /// caller that starts a run afresh makes a new one first, `Platform::NewSession`).
     void Start(int (*program)());
     /// Lets the program run for `ms` milliseconds of virtual time (or until it ends).
     void Run(std::int64_t ms);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
 #include "platform/screen_image.h"
 #include "platform/web/web_keys.h"
 
