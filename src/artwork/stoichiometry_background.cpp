@@ -76,8 +76,9 @@ static_assert(CaptionsHaveGlyphs({PrintCaption, CloseCaption}));
 // The face of a button whose hit rectangle is (x1,y1)-(x2,y2): it fills the bevel frame
 // (x1,y1)-(x2+2,y2+2) that the dialog draws pressed and raised. The caption is centred, one
 // blank column between glyphs; `hotKey` is the index of its underlined letter, or -1.
-void ButtonFace(int x1, int y1, int x2, int y2, std::string_view caption, int hotKey)
+void ButtonFace(const Rect& rect, std::string_view caption, int hotKey)
 {
+    const auto [x1, y1, x2, y2] = rect;
     const int width = static_cast<int>(caption.size()) * (GlyphWidth + 1) - 1;
     Graph::SetFillStyle(Graph::SolidFill, LightGrey);
     Graph::Bar(x1 + 1, y1 + 1, x2 + 1, y2 + 1);
@@ -117,7 +118,7 @@ void DrawStoichiometryBackground()
     // Behind the field panel (220,270)-(525,340) and the input fields reaching x 526.
     Panel(209, 259, 535, 343);
     // The two buttons.
-    ButtonFace(207, 349, 262, 371, PrintCaption, 0);
-    ButtonFace(499, 349, 531, 371, CloseCaption, -1);
+    ButtonFace(StoichiometryPrintButton, PrintCaption, 0);
+    ButtonFace(StoichiometryCloseButton, CloseCaption, -1);
     ShowMouse();
 }

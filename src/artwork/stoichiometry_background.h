@@ -2,6 +2,12 @@
 // The background artwork of the stoichiometry dialog.
 #pragma once
 
+#include "ui/rect.h"
+
+/// The two buttons, as the background draws their faces and the dialog tests them.
+constexpr Rect StoichiometryPrintButton = {207, 349, 262, 371};
+constexpr Rect StoichiometryCloseButton = {499, 349, 531, 371};
+
 /// Paints the whole dialog area (200,150)-(540,380): a cyan frame, a light grey panel behind the
 /// five menu lines and one behind the field panel (220,270)-(525,340), and the raised faces of
 /// the print button (207,349)-(262,371) and the close button (499,349)-(531,371). Called once,

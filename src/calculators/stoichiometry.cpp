@@ -70,8 +70,8 @@ constexpr int FieldX = 398;
 constexpr int FieldCapacity = 15;
 constexpr int ValueX1 = 390;
 constexpr int ValueRightX = 525;
-constexpr Rect PrintButton = {207, 349, 262, 371};
-constexpr Rect CloseButton = {499, 349, 531, 371};
+constexpr const Rect& PrintButton = StoichiometryPrintButton;
+constexpr const Rect& CloseButton = StoichiometryCloseButton;
 
 constexpr int MenuLineY(int a) { return 155 + 15 * a; }
 constexpr int FieldY(int i) { return 270 + 15 * i; }

@@ -35,14 +35,14 @@ struct DialogButton {
 };
 
 constexpr std::array<DialogButton, 8> Buttons = {{
-    {{173, 327, 219, 349}, 's', 0, 1, true, SearchCompound},
-    {{223, 327, 276, 349}, 'd', 0, 2, true, PrintCompound},
-    {{280, 327, 327, 349}, 132, 0, 3, true, EditCompound},  // "ä"
-    {{331, 327, 388, 349}, 'e', 0, 4, true, NewCompound},
-    {{392, 327, 446, 349}, 'l', 0, 5, true, DeleteShownCompound},
-    {{482, 327, 508, 349}, 0, Crt::Key::Left, 6, false, PreviousCompound},
-    {{512, 327, 539, 349}, 0, Crt::Key::Right, 7, false, NextCompound},
-    {{543, 327, 575, 349}, Crt::Key::Enter, 0, 8, true, CloseCompoundDialog},
+    {CompoundButtonRects[0], 's', 0, 1, true, SearchCompound},
+    {CompoundButtonRects[1], 'd', 0, 2, true, PrintCompound},
+    {CompoundButtonRects[2], 132, 0, 3, true, EditCompound},  // "ä"
+    {CompoundButtonRects[3], 'e', 0, 4, true, NewCompound},
+    {CompoundButtonRects[4], 'l', 0, 5, true, DeleteShownCompound},
+    {CompoundButtonRects[5], 0, Crt::Key::Left, 6, false, PreviousCompound},
+    {CompoundButtonRects[6], 0, Crt::Key::Right, 7, false, NextCompound},
+    {CompoundButtonRects[7], Crt::Key::Enter, 0, 8, true, CloseCompoundDialog},
 }};
 
 constexpr Rect Area = {165, 120, 585, 360};
