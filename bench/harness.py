@@ -24,6 +24,8 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Wake-ups are counted over this many seconds of an idle span.
+WAKE_SECONDS = 10.0
 FIGURES = ["idle", "latency", "startup", "rss", "findterm", "formula", "units", "compounds", "screen"]
 
 # Cell centres of the periodic table (CellX + 15, CellY + 20) for the click latency run.
@@ -44,6 +46,18 @@ def cpu_ns(pid):
         with contextlib.suppress(OSError, ValueError, IndexError):
             with open(path) as f:
                 total += int(f.read().split()[0])
+    return total
+
+
+def voluntary_switches(pid):
+    """Voluntary context switches of every thread of the process so far: how often it slept."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/status"):
+        with contextlib.suppress(OSError, ValueError):
+            with open(path) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
     return total
 
 
@@ -175,7 +189,7 @@ class Program:
         return self
 
     def __exit__(self, *exc):
-        # The program takes SIGTERM as the window's close button (it asks first): kill it.
+        # SIGTERM would end it as well; the figures are taken, so nothing is gained by waiting.
         self.process.kill()
         self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -242,6 +256,8 @@ def show(value, unit):
         return f"{value:.1f} MiB"
     if unit == "GB/s":
         return f"{value:.2f} GB/s"
+    if unit == "wake/s":
+        return f"{value:.1f} /s"
     if unit == "/s":
         for scale, suffix in ((1e9, "G"), (1e6, "M"), (1e3, "k")):
             if value >= scale:
@@ -324,12 +340,20 @@ class Bench:
     ]
 
     def idle_run(self, action, seconds=20.0):
+        """One idle state: CPU % over `seconds`, wake-ups per second over the first WAKE_SECONDS of
+        them and, for the blanked screen, how late the screen went dark after its minute (ms)."""
         with Xvfb() as display, Program(self, display) as program:
             if not program.to_main_screen():
                 return None
+            late = None
             if action == "blank":
-                if program.probe.wait_for("present", mode="G", on="0", timeout=75) is None:
+                # A key the main screen does nothing with starts the idle minute when it is read.
+                sent = program.key("x")
+                pressed = program.probe.wait_for("input", after=sent, timeout=2)
+                dark = program.probe.wait_for("present", after=sent, mode="G", on="0", timeout=75)
+                if pressed is None or dark is None:
                     return None
+                late = (dark - pressed) / 1e6 - 60000
             elif action == "h":
                 if not program.reacts("h", "present", mode="T", on="1", timeout=4):
                     return None
@@ -337,12 +361,14 @@ class Bench:
                 if not program.reacts(action):
                     return None
             program.probe.settle(1.0)
-            before = cpu_ns(program.pid)
-            time.sleep(seconds)
+            before, switches = cpu_ns(program.pid), voluntary_switches(program.pid)
+            time.sleep(WAKE_SECONDS)
+            wakeups = (voluntary_switches(program.pid) - switches) / WAKE_SECONDS
+            time.sleep(seconds - WAKE_SECONDS)
             after = cpu_ns(program.pid)
             if program.process.poll() is not None:
                 return None
-            return (after - before) / (seconds * 1e9) * 100
+            return {"cpu": (after - before) / (seconds * 1e9) * 100, "wakeups": wakeups, "late": late}
 
     def naive_loop_run(self, seconds=20.0):
         process = subprocess.Popen(["sh", "-c", "while :; do :; done"])
@@ -354,20 +380,37 @@ class Bench:
         finally:
             stop(process)
 
+    def peer_idle_run(self, command):
+        """A peer sitting idle after its start: wake-ups per second over WAKE_SECONDS, CPU %."""
+        with Xvfb() as display:
+            process = subprocess.Popen(command, env=display.env(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                time.sleep(3.0)
+                before, switches = cpu_ns(process.pid), voluntary_switches(process.pid)
+                time.sleep(WAKE_SECONDS)
+                if process.poll() is not None:
+                    return None
+                return {"wakeups": (voluntary_switches(process.pid) - switches) / WAKE_SECONDS,
+                        "cpu": (cpu_ns(process.pid) - before) / (WAKE_SECONDS * 1e9) * 100}
+            finally:
+                stop(process)
+
     def idle_main_screen(self):
         """The main screen through bench/idle_cpu.sh (its own runs side by side, each next to a
-        naive polling loop): per-run CPU % from the scheduler, for the program and the loop."""
+        naive polling loop): per-run CPU % from the scheduler and wake-ups per second."""
         script = os.path.join(ROOT, "bench", "idle_cpu.sh")
         result = subprocess.run([script, self.exe("qx-atomik"), os.path.join(self.build, "data")],
                                 env=dict(os.environ, RUNS=str(self.runs)), capture_output=True, text=True)
-        program, loop = [], []
+        program, loop, wakeups = [], [], []
         for line in result.stdout.splitlines():
             fields = line.split()
-            if len(fields) == 7 and fields[0].isdigit():
+            if len(fields) == 8 and fields[0].isdigit():
                 with contextlib.suppress(ValueError):
                     program.append(float(fields[2]))
                     loop.append(float(fields[5]))
-        return program, loop
+                    wakeups.append(float(fields[7]))
+        return program, loop, wakeups
 
     def idle(self):
         states = self.IDLE_STATES
@@ -379,18 +422,36 @@ class Bench:
         log(f"CPU while idle: {len(states)} states x {self.runs} runs of 20 s, side by side")
         jobs = [lambda a=action: self.idle_run(a) for _, action in states for _ in range(self.runs)]
         results = self.side_by_side(jobs)
-        # The naive loops run after the program's runs, so they take no core from them.
+        # The naive loops and the peers run after the program's runs, so they take no core from them.
         reference = [v for v in self.side_by_side([self.naive_loop_run for _ in range(self.runs)]) if v]
+        peers = []
+        for name, command in self.peers():
+            runs = [r for r in self.side_by_side([lambda c=command: self.peer_idle_run(c)
+                                                  for _ in range(self.runs)]) if r]
+            peers.append((name, runs))
+        peer_wakeups = [(f"{name} idle", [r["wakeups"] for r in runs], "wake/s") for name, runs in peers]
+        peer_cpu = [(f"{name} idle", [r["cpu"] for r in runs], "%") for name, runs in peers]
+        cpu_target, wake_target = "<= 0.02 % of a core", "<= 1 per second"
         figures = []
         if main_screen is not None:
-            figures.append(Figure("CPU idle, main screen (bench/idle_cpu.sh)", "%", "< 0.1 % of a core",
-                                  lambda v: v < 0.1, main_screen[0], [("naive polling loop", main_screen[1], "%")],
+            figures.append(Figure("CPU idle, main screen (bench/idle_cpu.sh)", "%", cpu_target,
+                                  lambda v: v <= 0.02, main_screen[0],
+                                  [("naive polling loop", main_screen[1], "%")] + peer_cpu,
                                   "naive polling loop", "" if main_screen[0] else "idle_cpu.sh gave no runs"))
-        for i, (name, _) in enumerate(states):
-            values = [v for v in results[i * self.runs:(i + 1) * self.runs] if v is not None]
-            figures.append(Figure(f"CPU idle, {name}", "%", "< 0.1 % of a core", lambda v: v < 0.1, values,
-                                  [("naive polling loop", reference, "%")], "naive polling loop",
-                                  "" if values else "not available: the state was not reached"))
+            figures.append(Figure("wake-ups idle, main screen (bench/idle_cpu.sh)", "wake/s", wake_target,
+                                  lambda v: v <= 1, main_screen[2], peer_wakeups, None,
+                                  "" if main_screen[2] else "idle_cpu.sh gave no runs"))
+        for i, (name, action) in enumerate(states):
+            runs = [r for r in results[i * self.runs:(i + 1) * self.runs] if r is not None]
+            note = "" if runs else "not available: the state was not reached"
+            figures.append(Figure(f"CPU idle, {name}", "%", cpu_target, lambda v: v <= 0.02,
+                                  [r["cpu"] for r in runs], [("naive polling loop", reference, "%")] + peer_cpu,
+                                  "naive polling loop", note))
+            figures.append(Figure(f"wake-ups idle, {name}", "wake/s", wake_target, lambda v: v <= 1,
+                                  [r["wakeups"] for r in runs], peer_wakeups, None, note))
+            if action == "blank":
+                figures.append(Figure("blanker: dark after the idle minute, late by", "ms", "<= 60 ms",
+                                      lambda v: v <= 60, [r["late"] for r in runs], [], None, note))
         return figures
 
     # Input to presented frame ---------------------------------------------------------------
@@ -433,7 +494,7 @@ class Bench:
             values = [r[kind] for r in runs if r[kind] is not None]
             medians = [r[kind + "_median"] for r in runs if r[kind + "_median"] is not None]
             answered = [r["answered"][0 if kind == "keys" else 1] for r in runs]
-            figures.append(Figure(f"input to frame, p99 of 1,000 {label}", "ms", "< 16.7 ms", lambda v: v < 16.7,
+            figures.append(Figure(f"input to frame, p99 of 1,000 {label}", "ms", "<= 2 ms", lambda v: v <= 2,
                                   values, [("display frame", [16.667], "ms"), ("median latency", medians, "ms")],
                                   "display frame", f"answered {min(answered) if answered else 0}/1000"))
         return figures

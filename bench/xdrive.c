@@ -179,7 +179,7 @@ static int start(int argc, char **argv)
     if (presented != 0) {
         printf("presented_ms %.3f\n", (presented - started) / 1e6);
     }
-    /* SIGKILL: the program takes SIGTERM as its window's close button and would ask first. */
+    /* SIGKILL: every program started here ends at once, whatever it does with SIGTERM. */
     kill(child, SIGKILL);
     waitpid(child, NULL, 0);
     XCloseDisplay(d);

@@ -11,7 +11,7 @@ int main()
     SdlHost::SdlHost host;
     std::string error;
     if (!host.Open(error)) {
-        std::fprintf(stderr, "qx-atomik: kein Bildschirm verfügbar (%s)\n", error.c_str());
+        std::fprintf(stderr, "qx-atomik: %s\n", error.c_str());
         return 1;
     }
     Platform::InstallHost(&host);

@@ -234,7 +234,7 @@ void BohrModel(std::uint8_t atomicNumber)
             shell.PendingAction = static_cast<std::uint8_t>(KeyAction());
         }
         // The window's close button closes the dialog first; the main loop then asks to quit.
-        if (Platform::TheMachine().closeRequested && shell.PendingAction == 0) {
+        if (Platform::CloseRequested() && shell.PendingAction == 0) {
             shell.PendingAction = static_cast<std::uint8_t>(BohrAction::Close);
         }
         // Buttons: one press, one step.

@@ -273,7 +273,7 @@ void ElementCard()
         }
         // The window's close button closes the card first (with its save question); the flag
         // stays set, so the main loop asks the quit question next.
-        if (Platform::TheMachine().closeRequested && shell.PendingAction == 0) {
+        if (Platform::CloseRequested() && shell.PendingAction == 0) {
             shell.PendingAction = static_cast<std::uint8_t>(CardAction::Close);
         }
         // Buttons, in their order.

@@ -137,14 +137,15 @@ bool KeyPressed()
 
 std::uint8_t ReadKey()
 {
-    auto& buffer = Platform::TheMachine().keyboardBuffer;
-    // A key wakes the sleep at once, so a long sleep costs no time; a short one would wake the
-    // process for nothing many times a second while the viewer or a prompt waits.
+    auto& machine = Platform::TheMachine();
+    // Asleep until a key (or a deadline of the program's) wakes it: the viewer and the prompts
+    // wake for nothing else.
     while (!KeyPressed()) {
-        Platform::Sleep(250000);
+        Platform::WaitForInputOrDeadline();
     }
-    const std::uint8_t code = buffer.front();
-    buffer.pop_front();
+    const std::uint8_t code = machine.keyboardBuffer.front();
+    machine.keyboardBuffer.pop_front();
+    machine.repeatBytes = 0;  // read: a release no longer takes it back
     // The program acts on the key now: its polling counts as busy, not as spinning, from here.
     Platform::TheMachine().emptyPolls = 0;
     if (code == Key::CtrlC && State().checkBreak) {

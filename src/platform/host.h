@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace Platform {
 
@@ -12,6 +14,9 @@ struct Screen;
 /// time (`InstallHost`); every service of platform/ reaches the outside only through it.
 class Host {
 public:
+    /// `WaitForInput` without a deadline: only input (or the end of the process) ends the wait.
+    static constexpr std::int64_t Forever = std::numeric_limits<std::int64_t>::max();
+
     virtual ~Host() = default;
 
     /// Microseconds since local midnight of the day the host started, counting on past 24 h.
@@ -20,10 +25,15 @@ public:
 
     /// Moves the input that has arrived since the last call into the keyboard buffer and the
     /// mouse hardware state (`Platform::PushKey`, `Platform::SetMouseHardware`). Never blocks.
+    /// A host whose process was told to end (the window host on SIGTERM, SIGINT or SIGHUP) ends
+    /// it here or in `WaitForInput`: at once, without a question, without writing a file.
     virtual void PumpInput() = 0;
 
     /// Blocks until input may have arrived or `maxMicros` have passed, whichever is first.
-    /// The real host sleeps; the scripted host moves its virtual clock instead.
+    /// `maxMicros` is the time left to the next deadline the program has asked for
+    /// (`Platform::WakeAt`: a pause, the blanker's minute, a timed message), or `Forever`.
+    /// The host wakes for nothing else of the program's; it may wake earlier for its own
+    /// needs (showing a frame). The real host sleeps; the scripted host moves its virtual clock.
     virtual void WaitForInput(std::int64_t maxMicros) = 0;
 
     /// The screen has changed. The host shows it at the latest within one display frame and
@@ -32,6 +42,19 @@ public:
 
     /// Ends the process (or the scripted run) with `status`, after the exit chain has run.
     [[noreturn]] virtual void Terminate(int status) = 0;
+
+    /// The window's close button was pressed (or the desktop asked the window to close) and
+    /// the program has not answered yet. A dialog that sees it closes as with its own close
+    /// key and leaves it set; the main screen takes it (`TakeCloseRequest`) and asks its quit
+    /// question. The hosts record it with `RequestClose`.
+    bool CloseRequested() const { return closeRequested_; }
+    bool TakeCloseRequest() { return std::exchange(closeRequested_, false); }
+
+protected:
+    void RequestClose() { closeRequested_ = true; }
+
+private:
+    bool closeRequested_ = false;
 };
 
 /// Installs the host every service uses from now on. Not owned.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <limits>
 
 #include "platform/session.h"
 
@@ -42,9 +43,6 @@ struct MachineProfile {
     bool atProcessor = true;
 };
 
-/// The first sleep of a polling loop that spins (see `InputPoll`).
-constexpr std::int64_t FirstSleepMicros = 2000;
-
 /// The whole emulated PC, one in each session.
 struct Machine {
     Screen screen;
@@ -53,28 +51,51 @@ struct Machine {
     int mouseX = 320;            // where the hardware pointer is, in screen pixels
     int mouseY = 240;
     std::uint16_t mouseButtons = 0;
-    int emptyPolls = 0;
-    std::int64_t idleSleepMicros = FirstSleepMicros;  // the next sleep of a spinning poll
-    bool closeRequested = false; // the window's close button was pressed; the program decides          // input queries in a row that found nothing new
+    int emptyPolls = 0;          // input queries in a row that found nothing new
+    std::size_t repeatBytes = 0; // bytes at the front of the buffer an auto-repeat put there
+    // The earliest deadline a polling loop asked for (`WakeAt`), in the host's clock.
+    std::int64_t deadline = std::numeric_limits<std::int64_t>::max();
 };
 
-constexpr std::size_t KeyboardBufferCapacity = 256;
+/// Keys the keyboard buffer holds (an extended key is one key, two bytes), as the PC's did.
+constexpr std::size_t KeyboardBufferCapacity = 15;
 
 inline Machine& TheMachine() { return CurrentSession().Get<Machine>(); }
 
-/// Host side: a key code (a character, or 0 then the scan code for an extended key).
-void PushKey(std::uint8_t code);
-void PushExtendedKey(std::uint8_t scanCode);
+/// Host side: a key code (a character, or 0 then the scan code for an extended key). A full
+/// buffer drops the key. A key the keyboard repeats because it is held (`repeat`) enters only
+/// an empty buffer, so a held key never runs ahead of the program.
+void PushKey(std::uint8_t code, bool repeat = false);
+void PushExtendedKey(std::uint8_t scanCode, bool repeat = false);
+/// Host side: the held key was released; a repeat of it that the program has not read yet is
+/// dropped, so its action stops at once.
+void DropRepeatedKey();
+/// Keys waiting in the buffer.
+std::size_t KeysWaiting();
 /// Host side: where the pointer is and which buttons are held (bit 0 left, 1 right, 2 middle).
 void SetMouseHardware(int x, int y, std::uint16_t buttons);
 
 /// Called by every read of the keyboard, the mouse and the clock. Brings in new input from the
 /// host; when the program has asked many times in a row and found nothing new, it sleeps until
-/// the next input or a few milliseconds, so polling loops never spin.
+/// the next input or the next deadline (`WakeAt`), so polling loops never spin.
 void InputPoll();
-/// Sleeps until input or `micros` have passed (used by pauses and blocking reads).
+/// A polling loop's next deadline, in the host's clock (`Host::NowMicros`): the moment its
+/// answer changes without input (the blanker's minute, the end of a pause). Idle sleeps end
+/// there at the latest. The earliest deadline counts and one that has passed is forgotten, so
+/// a loop asks again on every pass.
+void WakeAt(std::int64_t hostMicros);
+/// The same, `micros` from now.
+void WakeAfter(std::int64_t micros);
+/// Sleeps until input or the next deadline (blocking reads; without a deadline, until input).
+void WaitForInputOrDeadline();
+/// Sleeps until input or `micros` have passed (pauses).
 void Sleep(std::int64_t micros);
 /// Video memory or the display state changed.
 void ScreenChanged();
+
+/// The window's close button was pressed and the program has not answered it yet (see
+/// `Host::CloseRequested`); `TakeCloseRequest` answers it.
+bool CloseRequested();
+bool TakeCloseRequest();
 
 }  // namespace Platform

@@ -163,7 +163,7 @@ void StartUp()
     InfoScreen(mouseType, mouseIrq);
     // Five seconds, a key or a click.
     ResetIdleTimer();
-    while (!Crt::KeyPressed() && IdleSeconds() < 5.0 && !MouseButtonDown()) {
+    while (!Crt::KeyPressed() && !IdleFor(5.0) && !MouseButtonDown()) {
     }
     if (Crt::KeyPressed()) {
         Crt::ReadKey();
@@ -227,8 +227,7 @@ void MainLoop()
         shell.PendingAction = 0;
         IdlePoll();
         // The window's close button asks like the quit button, once back on the main screen.
-        if (Platform::TheMachine().closeRequested) {
-            Platform::TheMachine().closeRequested = false;
+        if (Platform::TakeCloseRequest()) {
             PressButtonLook(QuitButtonNumber);
             Quit(true);
             ReleaseButtonLook(QuitButtonNumber);

@@ -24,7 +24,7 @@ void IdlePoll()
     Blanker().lastX = x;
     Blanker().lastY = y;
     // Not yet a minute.
-    if (IdleSeconds() < BlankAfterSeconds) {
+    if (!IdleFor(BlankAfterSeconds)) {
         return;
     }
     // Dark.
@@ -40,8 +40,8 @@ void IdlePoll()
         if (x != Blanker().blankX || y != Blanker().blankY) {
             break;
         }
-        // A key or a pointer movement ends the sleep at once.
-        Platform::Sleep(250000);
+        // Asleep until a key or a pointer movement.
+        Platform::WaitForInputOrDeadline();
     }
     // The waking key is used up (of an extended key only its leading 0).
     if (Crt::KeyPressed()) {

@@ -116,6 +116,17 @@ double IdleSeconds()
     return ElapsedSeconds(State().idleTimer.startTicks, State().idleTimer.startCount, ticks, count);
 }
 
+bool IdleFor(double seconds)
+{
+    const double elapsed = IdleSeconds();
+    if (elapsed >= seconds) {
+        return true;
+    }
+    // The counts are finer than a microsecond: one more makes sure the wake finds it reached.
+    Platform::WakeAfter(static_cast<std::int64_t>((seconds - elapsed) * 1e6) + 1);
+    return false;
+}
+
 void WaitMs(int ms)
 {
     ResetIdleTimer();

@@ -47,6 +47,9 @@ void ResetIdleTimer();
 /// A double rather than a `Real6`: the quotient of whole counts rounds the same either way for
 /// every threshold the loops compare it with (0.5, 1, 5 and 60 seconds).
 double IdleSeconds();
+/// `IdleSeconds` >= `seconds`. When not yet, the loop's idle sleeps end when it will be, so a
+/// loop that waits for a span of idleness wakes for its end and for nothing else.
+bool IdleFor(double seconds);
 /// `ResetIdleTimer`, then a pause of `ms` milliseconds (none for 0 or less).
 void WaitMs(int ms);
 /// The elapsed-time rule on two readings of the tick count and the timer chip's counter.

@@ -171,7 +171,7 @@ TEST_F(Calculators, TheWindowCloseButtonInADialogAsksToQuitOnceBackOnTheMainScre
     Start();
     Type("u");
     Wait(200);
-    Platform::TheMachine().closeRequested = true;
+    CloseWindow();
     Wait(200);
     EXPECT_EQ(Read(230, 215, 16), "Raum- & Hohlmaße");  // the converter goes on
     Key("Esc");

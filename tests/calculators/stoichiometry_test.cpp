@@ -203,7 +203,7 @@ TEST_F(StoichiometryRun, ClosingPutsBackTheScreenExactlyAndLeavesTheWindowReques
 {
     const Region before = Screen();
     Type("u");
-    Platform::TheMachine().closeRequested = true;
+    CloseWindow();
     Choose(1);
     Field("36");
     Field("2");
@@ -212,7 +212,7 @@ TEST_F(StoichiometryRun, ClosingPutsBackTheScreenExactlyAndLeavesTheWindowReques
     Wait(400);
     EXPECT_FALSE(Running());
     EXPECT_EQ(Screen(), before) << Differences(Screen(), before);
-    EXPECT_TRUE(Platform::TheMachine().closeRequested);
+    EXPECT_TRUE(CloseRequestPending());
 }
 
 TEST_F(StoichiometryRun, TheCloseButtonClosesToo)

@@ -237,7 +237,7 @@ TEST_F(ConverterDialog, AResultBeyondRealShowsTheOverflowWord)
 TEST_F(ConverterDialog, TheWindowCloseRequestIsLeftForTheMainLoop)
 {
     Type("u");
-    Platform::TheMachine().closeRequested = true;
+    CloseWindow();
     Wait(200);
     Key("Enter");
     Type("1");
@@ -247,7 +247,7 @@ TEST_F(ConverterDialog, TheWindowCloseRequestIsLeftForTheMainLoop)
     Key("Esc");
     Wait(100);
     EXPECT_FALSE(Running());
-    EXPECT_TRUE(Platform::TheMachine().closeRequested);
+    EXPECT_TRUE(CloseRequestPending());
 }
 
 }  // namespace

@@ -472,7 +472,7 @@ TEST_F(CompoundDialogScenario, ButtonsAnswerTheMouse)
 TEST_F(CompoundDialogScenario, WindowCloseRequestIsAnsweredOnTheMainScreen)
 {
     Open(FourCompounds);
-    Platform::TheMachine().closeRequested = true;
+    CloseWindow();
     Wait(300);
     EXPECT_TRUE(DialogOpen());  // the dialog goes on
     Key("Enter");

@@ -6,7 +6,10 @@
 # Then the same with a click on the quit button and a tap on "Ja", at window scale 1 (a 1024x768
 # desktop) and at scale 2 (1920x1080). Typing through the input method: on the element card a
 # dead key with "a" is "ä" (the card's "Ändern"), a dead key with a letter the program cannot
-# show types nothing. Last, without a display: one line on standard error and exit status 1.
+# show types nothing. A held arrow key in the Bohr model stops stepping when it is let go. SIGTERM,
+# SIGINT and SIGHUP end the program within a second, on the main screen and on the element card
+# with an unsaved change, and leave the working folder as it was. Last, without a display (the
+# variables unset, not a driver forced): one line on standard error and exit status 1 at once.
 #
 #   window_test.sh QX_ATOMIK_BINARY DATA_FOLDER
 set -u
@@ -236,10 +239,90 @@ run_typing()
     program_pid=""
 }
 
+# A fingerprint of a rectangle of the program's screen (x, y, width, height) in a shot.
+area()
+{
+    convert "$temp/$1.png" -crop "$(($4 * SCALE))x$(($5 * SCALE))+$((WINDOW_X + $2 * SCALE))+$((WINDOW_Y + $3 * SCALE))" \
+        -depth 8 rgb:- | md5sum
+}
+
+# 4. A held key: Right held for two seconds in the Bohr model steps through the elements, and
+#    the stepping stops when the key is let go (the name at the panel's top stays).
+run_held_key()
+{
+    start_program held || return
+    point 620 300
+    xdotool key space
+    sleep 1
+    xdotool key e
+    sleep 1
+    shot bohr-before
+    xdotool keydown Right
+    sleep 2
+    xdotool keyup Right
+    sleep 0.7
+    shot bohr-released
+    sleep 1.5
+    shot bohr-later
+    [ "$(area bohr-before 230 118 200 18)" != "$(area bohr-released 230 118 200 18)" ] || fail "holding Right did not step the Bohr model"
+    [ "$(area bohr-released 230 118 200 18)" = "$(area bohr-later 230 118 200 18)" ] || fail "the Bohr model went on stepping after Right was let go"
+    kill -KILL "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=""
+}
+
+# What the working folder holds: names, sizes, times and contents.
+folder_state()
+{
+    (cd "$temp/work-$1" && ls -la --time-style=full-iso . && md5sum -- *) 2>&1
+}
+
+# 5. Signal `$1` in `$2` (main or card): the program ends by it within a second, asking nothing
+#    and writing nothing. On the card a value has been changed and not saved.
+run_signal()
+{
+    local signal=$1 where=$2 name=signal-$1-$2
+    PROGRAM_ENV="-u XCOMPOSEFILE HOME=$temp LANG=C.UTF-8 LC_ALL= LC_CTYPE=" start_program "$name" || return
+    point 620 300
+    xdotool key space
+    sleep 1
+    if [ "$where" = card ]; then
+        xdotool key Return
+        sleep 1
+        xdotool key Down Down Down dead_diaeresis a
+        sleep 0.5
+        xdotool type 19
+        xdotool key Return
+        sleep 0.5
+    fi
+    local before
+    before=$(folder_state "$name")
+    kill "-$signal" "$program_pid"
+    local ended=""
+    for _ in $(seq 20); do
+        sleep 0.05
+        kill -0 "$program_pid" 2>/dev/null || { ended=yes; break; }
+    done
+    if [ -z "$ended" ]; then
+        fail "SIG$signal on the $where screen: still running after a second"
+        kill -KILL "$program_pid" 2>/dev/null
+    fi
+    { wait "$program_pid"; } 2>/dev/null  # no "Terminated" note from the shell
+    local status=$?
+    program_pid=""
+    [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal on the $where screen: exit status $status"
+    [ "$before" = "$(folder_state "$name")" ] || fail "SIG$signal on the $where screen changed the working folder"
+}
+
 if start_display 1024x768; then
     run_with_keys
     run_with_clicks 1
     run_typing
+    run_held_key
+    for signal in TERM INT HUP; do
+        run_signal "$signal" main
+        run_signal "$signal" card
+    done
     stop_display
 else
     fail "Xvfb did not start"
@@ -252,12 +335,19 @@ else
     fail "Xvfb did not start at 1920x1080"
 fi
 
-# 3. No display at all.
-(cd "$temp" && env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 10 "$binary") >"$temp/nodisplay.out" 2>"$temp/nodisplay.err"
-status=$?
-[ "$status" = 1 ] || fail "exit status without a display: $status"
-lines=$(wc -l <"$temp/nodisplay.err")
-[ "$lines" = 1 ] && [ -s "$temp/nodisplay.err" ] || fail "expected one line on standard error without a display, got: $(cat "$temp/nodisplay.err")"
+# 6. No display: neither variable set, or one that names no server. SDL_VIDEODRIVER is unset, so
+#    nothing forces a driver; the program must not go on without a window.
+for case in "-u DISPLAY -u WAYLAND_DISPLAY" "-u WAYLAND_DISPLAY DISPLAY=:9999"; do
+    start=$(date +%s%N)
+    # shellcheck disable=SC2086
+    (cd "$temp" && env -u SDL_VIDEODRIVER $case timeout 10 "$binary") >"$temp/nodisplay.out" 2>"$temp/nodisplay.err"
+    status=$?
+    took=$((($(date +%s%N) - start) / 1000000))
+    [ "$status" = 1 ] || fail "exit status without a display ($case): $status"
+    [ "$took" -lt 1000 ] || fail "without a display ($case) the program took $took ms to end"
+    lines=$(wc -l <"$temp/nodisplay.err")
+    [ "$lines" = 1 ] && [ -s "$temp/nodisplay.err" ] || fail "expected one line on standard error without a display ($case), got: $(cat "$temp/nodisplay.err")"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

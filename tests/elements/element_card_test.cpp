@@ -401,13 +401,13 @@ TEST_F(ElementCardTest, TheWindowsCloseButtonClosesTheCardAfterItsQuestionAndSta
     Type("ä");
     Type("19");
     Key("Enter");
-    Platform::TheMachine().closeRequested = true;
+    CloseWindow();
     Wait(800);
     EXPECT_EQ(Question(2, "Abspeichern?"), "Abspeichern?");
     Type("j");
     Wait(1000);
     EXPECT_TRUE(Closed());
-    EXPECT_TRUE(Platform::TheMachine().closeRequested);  // the main loop asks to quit next
+    EXPECT_TRUE(CloseRequestPending());  // the main loop asks to quit next
     EXPECT_EQ(ReadFile("DATEN.DAT").substr(8 * 232 + 21, 2), "19");
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The input method's compose table: the lines kept for the program, the table found for a locale,
 // and the table handed to Xlib at start.
-#include "platform/compose_table.h"
+#include "platform/sdl/compose_table.h"
 
 #include <gtest/gtest.h>
 

@@ -140,22 +140,52 @@ TEST_F(Keyboard, KeysComeOutInOrderWithExtendedKeysAsZeroThenScanCode)
     EXPECT_FALSE(Crt::KeyPressed());
 }
 
-TEST_F(Keyboard, AFullBufferDropsFurtherKeysAndNeverSplitsAPair)
+TEST_F(Keyboard, TheBufferHoldsFifteenKeysAnExtendedKeyBeingOne)
 {
-    for (int i = 0; i < 255; ++i) {
+    for (int i = 0; i < 14; ++i) {
         Platform::PushKey('k');
     }
-    Platform::PushExtendedKey(Crt::Key::Down);  // room for one byte only: the pair is dropped
-    Platform::PushKey('x');
-    Platform::PushKey('y');
-    int count = 0;
-    std::uint8_t last = 0;
+    Platform::PushExtendedKey(Crt::Key::Down);  // the fifteenth key, two bytes
+    Platform::PushKey('x');                     // dropped: the buffer is full
+    Platform::PushExtendedKey(Crt::Key::Up);    // dropped too
+    EXPECT_EQ(Platform::KeysWaiting(), 15u);
+    std::vector<std::uint8_t> codes;
     while (Crt::KeyPressed()) {
-        last = Crt::ReadKey();
-        ++count;
+        codes.push_back(Crt::ReadKey());
     }
-    EXPECT_EQ(count, 256);
-    EXPECT_EQ(last, 'x');
+    ASSERT_EQ(codes.size(), 16u);
+    EXPECT_EQ(codes[13], 'k');
+    EXPECT_EQ(codes[14], 0);
+    EXPECT_EQ(codes[15], Crt::Key::Down);
+}
+
+TEST_F(Keyboard, AHeldKeysRepeatsEnterOnlyAnEmptyBufferAndGoWithTheRelease)
+{
+    // Repeats while the program is busy: only the first enters, the rest find it waiting.
+    Platform::PushExtendedKey(Crt::Key::Right);
+    Platform::PushExtendedKey(Crt::Key::Right, true);
+    EXPECT_EQ(Platform::KeysWaiting(), 1u);
+    EXPECT_EQ(Crt::ReadKey(), 0);
+    EXPECT_EQ(Crt::ReadKey(), Crt::Key::Right);
+    Platform::PushExtendedKey(Crt::Key::Right, true);
+    Platform::PushExtendedKey(Crt::Key::Right, true);
+    EXPECT_EQ(Platform::KeysWaiting(), 1u);
+    // A key typed after the repeat stays when the held key is let go; the repeat goes.
+    Platform::PushKey('a');
+    Platform::DropRepeatedKey();
+    EXPECT_EQ(Platform::KeysWaiting(), 1u);
+    EXPECT_EQ(Crt::ReadKey(), 'a');
+    // A repeat the program has begun to read is left whole.
+    Platform::PushExtendedKey(Crt::Key::Left, true);
+    EXPECT_EQ(Crt::ReadKey(), 0);
+    Platform::DropRepeatedKey();
+    EXPECT_EQ(Crt::ReadKey(), Crt::Key::Left);
+    // Typed characters repeat the same way.
+    Platform::PushKey('z', true);
+    Platform::PushKey('z', true);
+    EXPECT_EQ(Platform::KeysWaiting(), 1u);
+    Platform::DropRepeatedKey();
+    EXPECT_FALSE(Crt::KeyPressed());
 }
 
 // Hands out one key when the clock reaches a set time, and counts how often it was waited on.
@@ -179,7 +209,8 @@ public:
     {
         ++waits;
         sleeps.push_back(maxMicros);
-        now = key != 0 ? std::min(now + maxMicros, std::max(now, keyAt)) : now + maxMicros;
+        const std::int64_t until = maxMicros == Forever ? Forever : now + maxMicros;
+        now = key != 0 ? std::max(now, std::min(until, keyAt)) : (until == Forever ? now : until);
     }
     void ScreenChanged(const Platform::Screen&) override {}
     [[noreturn]] void Terminate(int status) override { throw PlatformTest::Ended{status}; }
@@ -197,30 +228,36 @@ TEST_F(Keyboard, ReadKeySleepsUntilAKeyArrives)
     Platform::InstallHost(&host);
 }
 
-TEST_F(Keyboard, PollingThatFindsNothingSleepsLongerAndLongerWhileIdle)
+TEST_F(Keyboard, IdlePollingSleepsUntilTheNextDeadlineOrElseUntilInput)
 {
     LateKeyHost idle;
+    idle.now = 1000000;
     Platform::InstallHost(&idle);
-    for (int i = 0; i < 64 * 20; ++i) {
-        Crt::KeyPressed();
-    }
-    // One sleep per 64 empty polls, starting short and growing to a ceiling of at most a quarter
-    // second (input would wake the sleeper at once).
-    ASSERT_EQ(idle.sleeps.size(), 20u);
-    EXPECT_EQ(idle.sleeps.front(), 2000);
-    for (std::size_t i = 1; i < idle.sleeps.size(); ++i) {
-        EXPECT_TRUE(idle.sleeps[i] > idle.sleeps[i - 1] || idle.sleeps[i] == idle.sleeps.back()) << i;
-    }
-    EXPECT_GE(idle.sleeps.back(), 16667);
-    EXPECT_LE(idle.sleeps.back(), 250000);
-    // A key brings the sleeps back to the shortest.
+    auto pollUntilASleep = [&idle] {
+        const std::size_t before = idle.sleeps.size();
+        for (int i = 0; i < 10000 && idle.sleeps.size() == before; ++i) {
+            Crt::KeyPressed();
+        }
+        return idle.sleeps.size() > before ? idle.sleeps.back() : -1;
+    };
+    // The earliest of the deadlines asked for ends the sleep.
+    Platform::WakeAt(1900000);
+    Platform::WakeAfter(300000);
+    EXPECT_EQ(pollUntilASleep(), 300000);
+    EXPECT_EQ(idle.now, 1300000);
+    // Reached, it is forgotten: without a new one only input ends the sleep.
+    EXPECT_EQ(pollUntilASleep(), Platform::Host::Forever);
+    // A deadline reached while the loop was busy ends the next sleep before it begins.
+    Platform::WakeAt(1200000);
+    EXPECT_EQ(pollUntilASleep(), Platform::Host::Forever);
+    // Input counts as activity: the polls that follow it do not sleep at once.
+    const std::size_t sleeps = idle.sleeps.size();
     Platform::PushKey('a');
     Crt::ReadKey();
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 100; ++i) {
         Crt::KeyPressed();
     }
-    ASSERT_EQ(idle.sleeps.size(), 21u);
-    EXPECT_EQ(idle.sleeps.back(), 2000);
+    EXPECT_EQ(idle.sleeps.size(), sleeps);
     Platform::InstallHost(&host);
 }
 

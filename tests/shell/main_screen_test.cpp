@@ -239,13 +239,13 @@ class WindowClose : public Scenario {};
 TEST_F(WindowClose, TheCloseButtonAsksTheQuitQuestion)
 {
     Start();
-    Platform::TheMachine().closeRequested = true;
+    CloseWindow();
     Wait(200);
     EXPECT_EQ(Read(296, 210, 20), "Wollen Sie QX-ATOMIK");
     Type("n");
     Wait(800);
     EXPECT_TRUE(Running());
-    Platform::TheMachine().closeRequested = true;
+    CloseWindow();
     Wait(200);
     Type("j");
     Wait(1500);

@@ -59,6 +59,9 @@ protected:
     void Up();
     void Click(int x, int y);                    // move, press, 100 ms, release, 100 ms
     void Wait(std::int64_t ms);
+    /// The window's close button pressed; `CloseRequestPending` while the program has not taken it.
+    void CloseWindow() { host_->CloseWindow(); }
+    bool CloseRequestPending() const { return host_->CloseRequested(); }
 
     int Pixel(int x, int y) const;
     std::string Read(int x, int y, int count) const;  // 8x8 text, as the runner's `read`

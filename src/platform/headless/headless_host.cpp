@@ -19,6 +19,7 @@ namespace {
 // A poll costs a little virtual time, so loops that only poll still see the clock move.
 constexpr std::int64_t PollMicros = 20;
 constexpr std::int64_t EndAfterMicros = 1000000;
+constexpr std::int64_t NothingDueMicros = 1000000;
 
 int RecogniseCell(int x, int y)
 {
@@ -166,9 +167,14 @@ void HeadlessHost::PumpInput()
 
 void HeadlessHost::WaitForInput(std::int64_t maxMicros)
 {
-    std::int64_t until = now_ + std::max<std::int64_t>(maxMicros, 0);
+    // The clock jumps to the program's deadline or to the next thing that happens: the next
+    // command, or the end of the run once the script is used up. With neither, it moves on by
+    // a second at a time, so a program waiting for nothing still sees time pass.
+    std::int64_t until = now_ + std::min(std::max<std::int64_t>(maxMicros, 0), NothingDueMicros);
     if (next_ < commands_.size()) {
-        until = std::min(until, std::max(now_, loadedAt_ + commands_[next_].due));
+        until = now_ + std::min(std::max<std::int64_t>(maxMicros, 0), std::max<std::int64_t>(loadedAt_ + commands_[next_].due - now_, 0));
+    } else if (endWhenUsedUp_) {
+        until = std::min(until, std::max(now_, lastInput_ + EndAfterMicros));
     }
     now_ = until;
     PumpInput();

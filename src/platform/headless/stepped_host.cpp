@@ -92,7 +92,8 @@ void SteppedHost::PumpInput()
 
 void SteppedHost::WaitForInput(std::int64_t maxMicros)
 {
-    now_ = std::min(now_ + std::max<std::int64_t>(maxMicros, 0), std::max(target_, now_));
+    // Up to the deadline or to the end of the span the test granted, whichever is first.
+    now_ += std::min(std::max<std::int64_t>(maxMicros, 0), std::max<std::int64_t>(target_ - now_, 0));
     PumpInput();
 }
 

@@ -29,6 +29,8 @@ public:
     int ExitStatus() const { return status_; }
     /// Ends a program that is still running (at its next poll).
     void Stop();
+    /// The window's close button, as the window host reports it.
+    void CloseWindow() { RequestClose(); }
 
     std::int64_t NowMicros() override { return now_; }
     void PumpInput() override;

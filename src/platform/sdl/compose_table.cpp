@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The X compose table the window's input method reads, cut to the characters of code page 437.
-#include "platform/compose_table.h"
+#include "platform/sdl/compose_table.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window's events into the emulated PC: keys and typed text into the keyboard buffer, the
+// pointer and its buttons into the mouse hardware, the close button into a close request.
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/machine.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace SdlHost {
+
+namespace {
+
+// A press and its release that arrive together (a touchpad tap, a quick click) would pass
+// unseen by the program, which looks at the button state when it polls: such a release is held
+// back until the press has lasted this long.
+constexpr std::uint64_t ShortestPressMicros = 50000;
+
+struct KeyMap {
+    SDL_Keycode key;
+    int code;  // a plain code, or 0 for an extended key
+    int scan;
+};
+
+constexpr KeyMap ExtendedKeys[] = {
+    {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0}, {SDLK_ESCAPE, 27, 0}, {SDLK_BACKSPACE, 8, 0},
+    {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 72},       {SDLK_DOWN, 0, 80},   {SDLK_LEFT, 0, 75},
+    {SDLK_RIGHT, 0, 77},    {SDLK_HOME, 0, 71},     {SDLK_END, 0, 79},    {SDLK_PAGEUP, 0, 73},
+    {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},   {SDLK_DELETE, 0, 83}, {SDLK_F1, 0, 59},
+    {SDLK_F2, 0, 60},       {SDLK_F3, 0, 61},       {SDLK_F4, 0, 62},     {SDLK_F5, 0, 63},
+    {SDLK_F6, 0, 64},       {SDLK_F7, 0, 65},       {SDLK_F8, 0, 66},     {SDLK_F9, 0, 67},
+    {SDLK_F10, 0, 68},      {SDLK_F11, 0, 133},     {SDLK_F12, 0, 134},
+};
+
+std::uint16_t ButtonBit(Uint8 button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+    }
+}
+
+// The code a key press gives the keyboard buffer, or false when the key gives none (a
+// character key: its code comes with the text event that follows).
+bool PushKeyCode(SDL_Keycode key, Uint16 modifiers, bool repeat)
+{
+    if ((modifiers & KMOD_CTRL) != 0 && key >= SDLK_a && key <= SDLK_z) {
+        Platform::PushKey(static_cast<std::uint8_t>(key - SDLK_a + 1), repeat);
+        return true;
+    }
+    for (const auto& extended : ExtendedKeys) {
+        if (extended.key == key) {
+            if (extended.code != 0) {
+                Platform::PushKey(static_cast<std::uint8_t>(extended.code), repeat);
+            } else {
+                Platform::PushExtendedKey(static_cast<std::uint8_t>(extended.scan), repeat);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void SdlHost::HandleEvents()
+{
+    ReleaseHeldBackButtons();
+    std::uint16_t pressedNow = 0;  // buttons pressed in this batch of events
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event, pressedNow);
+    }
+}
+
+void SdlHost::HandleEvent(const SDL_Event& event, std::uint16_t& pressedNow)
+{
+    auto& machine = Platform::TheMachine();
+    switch (event.type) {
+    case SDL_QUIT: RequestClose(); break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESIZED) {
+            WindowChanged();
+        }
+        break;
+    case SDL_KEYDOWN: OnKeyDown(event.key); break;
+    case SDL_KEYUP: OnKeyUp(event.key); break;
+    case SDL_TEXTINPUT: OnTextInput(event.text); break;
+    case SDL_MOUSEMOTION: {
+        int x = 0, y = 0;
+        ToScreen(event.motion.x, event.motion.y, x, y);
+        Platform::SetMouseHardware(x, y, machine.mouseButtons);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: OnMouseButton(event.button, pressedNow); break;
+    default: break;  // the end signals' wake-up among them: the host looks after the events
+    }
+}
+
+void SdlHost::OnKeyDown(const SDL_KeyboardEvent& key)
+{
+    probe_.Press(key.timestamp);
+    pressArrived_ = true;
+    const bool repeat = key.repeat != 0;
+    lastKeyWasRepeat_ = repeat;
+    if (repeat) {
+        repeatingKey_ = key.keysym.scancode;
+    }
+    const Uint16 modifiers = key.keysym.mod;
+    if ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
+        if (!repeat) {
+            ToggleFullscreen();
+        }
+        return;
+    }
+    PushKeyCode(key.keysym.sym, modifiers, repeat);
+}
+
+void SdlHost::OnKeyUp(const SDL_KeyboardEvent& key)
+{
+    if (repeatingKey_ != 0 && key.keysym.scancode == repeatingKey_) {
+        repeatingKey_ = 0;
+        Platform::DropRepeatedKey();
+    }
+}
+
+void SdlHost::OnTextInput(const SDL_TextInputEvent& text)
+{
+    // Characters arrive here only; their key-down events are not turned into codes, so each
+    // press gives one code. The key-down just before says whether it was a repeat.
+    if ((SDL_GetModState() & KMOD_CTRL) != 0) {
+        return;
+    }
+    const std::string cp437 = Cp437::FromUtf8(text.text);
+    for (const char ch : cp437) {
+        if (ch != '\0') {
+            Platform::PushKey(static_cast<std::uint8_t>(ch), lastKeyWasRepeat_);
+        }
+    }
+}
+
+void SdlHost::OnMouseButton(const SDL_MouseButtonEvent& button, std::uint16_t& pressedNow)
+{
+    auto& machine = Platform::TheMachine();
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    if (down) {
+        probe_.Press(button.timestamp);
+        pressArrived_ = true;
+    }
+    int x = 0, y = 0;
+    ToScreen(button.x, button.y, x, y);
+    const std::uint16_t bit = ButtonBit(button.button);
+    std::uint16_t buttons = down ? (machine.mouseButtons | bit) : (machine.mouseButtons & ~bit);
+    if (down) {
+        pressedNow |= bit;
+        heldBackRelease_ &= static_cast<std::uint16_t>(~bit);
+    } else if ((pressedNow & bit) != 0) {
+        heldBackRelease_ |= bit;
+        heldBackSince_ = SDL_GetPerformanceCounter();
+        buttons |= bit;
+    }
+    Platform::SetMouseHardware(x, y, buttons);
+}
+
+void SdlHost::ReleaseHeldBackButtons()
+{
+    if (heldBackRelease_ != 0 && MicrosSince(heldBackSince_) >= ShortestPressMicros) {
+        auto& machine = Platform::TheMachine();
+        Platform::SetMouseHardware(machine.mouseX, machine.mouseY, machine.mouseButtons & ~heldBackRelease_);
+        heldBackRelease_ = 0;
+    }
+}
+
+std::int64_t SdlHost::HeldBackDeadlineMicros() const
+{
+    if (heldBackRelease_ == 0) {
+        return Forever;
+    }
+    const std::uint64_t held = MicrosSince(heldBackSince_);
+    return held >= ShortestPressMicros ? 0 : static_cast<std::int64_t>(ShortestPressMicros - held);
+}
+
+}  // namespace SdlHost
