@@ -93,8 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string term(input.Take(input.Byte() % 82));
     std::string keys;
     const int keyCount = input.Byte() % 48;
+    // Typed ahead in groups the keyboard buffer holds (15 keys), each group given time for a
+    // search notice per key before the next arrives, so no key is lost to a full buffer.
+    constexpr int Group = 12;
     for (int i = 0; i < keyCount; ++i) {
         keys += KeyLine(input.Byte(), term);
+        if (i % Group == Group - 1) {
+            keys += "wait " + std::to_string(1100 * Group) + "\n";
+        }
     }
     std::string probes(input.Take(24));
     const std::string file(input.Rest());
