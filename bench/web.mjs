@@ -80,7 +80,7 @@ async function mainScreenTime(page) {
 }
 
 const {server, url} = await startServer();
-const results = {firstVisitBytes: [], firstVisitRequests: 0, warmLoadMs: [], idleCpuPercent: [], latency: {}};
+const results = {firstVisitBytes: [], firstVisitRequests: 0, warmLoadMs: [], idleCpuPercent: [], idleWakeUpsPerSecond: [], latency: {}};
 try {
   // 1. First visits, each in a fresh browser; the server's count once the worker has the site.
   for (let run = 0; run < runs; ++run) {
@@ -120,11 +120,13 @@ try {
   await new Promise(resolve => setTimeout(resolve, settleSeconds * 1000));
   for (let run = 0; run < Math.min(runs, 3); ++run) {
     const before = await browser.rendererCpuSeconds();
+    const sleepsBefore = await page.evaluate("Module.sleeps");
     const started = process.hrtime.bigint();
     await new Promise(resolve => setTimeout(resolve, idleSeconds * 1000));
     const after = await browser.rendererCpuSeconds();
     const wall = Number(process.hrtime.bigint() - started) / 1e9;
     results.idleCpuPercent.push((after - before) / wall * 100);
+    results.idleWakeUpsPerSecond.push((await page.evaluate("Module.sleeps") - sleepsBefore) / wall);
   }
 
   const latencies = [];
@@ -148,6 +150,7 @@ console.log("|---|---|---|---|");
 console.log(`| first visit, bytes sent (${results.firstVisitRequests} answers) | ${kb(median(results.firstVisitBytes))} (${kb(Math.min(...results.firstVisitBytes))}–${kb(Math.max(...results.firstVisitBytes))}) | ≤ 800 KB | ${median(results.firstVisitBytes) <= 800000 ? "yes" : "no"} |`);
 console.log(`| warm load to main screen, ms | ${range(results.warmLoadMs)} | ≤ 300 ms | ${median(results.warmLoadMs) <= 300 ? "yes" : "no"} |`);
 console.log(`| renderer CPU idle on the main screen, % of a core over ${idleSeconds} s, after ${settleSeconds} s | ${range(results.idleCpuPercent)} | ≤ 0.5 % | ${median(results.idleCpuPercent) <= 0.5 ? "yes" : "no"} |`);
+console.log(`| the program's sleeps while idle, per second | ${range(results.idleWakeUpsPerSecond)} | | |`);
 console.log(`| key press to canvas frame, ms over ${presses} presses | p50 ${results.latency.p50.toFixed(2)}, p99 ${results.latency.p99.toFixed(2)}, max ${results.latency.max.toFixed(2)} | p99 < 16.7 ms | ${results.latency.p99 < 16.7 ? "yes" : "no"} |`);
 console.log("\nfirst visit answers:\n" + results.firstVisitAnswers.join("\n"));
 if (jsonFile) {

@@ -10,10 +10,9 @@ foreach(needed generated/fonts_data.cpp generated/pictures_data.cpp generated/ce
   endif()
 endforeach()
 
-file(GLOB QX_WEB_SOURCES CONFIGURE_DEPENDS
-  src/platform/*.cpp src/platform/web/*.cpp
-  src/ui/*.cpp src/elements/*.cpp src/compounds/*.cpp src/calculators/*.cpp
-  src/viewer/*.cpp src/hardcopy/*.cpp src/artwork/*.cpp src/shell/*.cpp)
+# Every source of the program and the emulated PC, with the browser host in place of the others.
+file(GLOB_RECURSE QX_WEB_SOURCES CONFIGURE_DEPENDS src/*/*.cpp)
+list(FILTER QX_WEB_SOURCES EXCLUDE REGEX "/src/platform/(sdl|headless)/")
 add_executable(qx-atomik-web src/main_web.cpp ${QX_WEB_SOURCES}
   ${QX_NATIVE_BUILD}/generated/fonts_data.cpp ${QX_NATIVE_BUILD}/generated/pictures_data.cpp
   ${QX_NATIVE_BUILD}/generated/cells_data.cpp)

@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/screen_image.h"
 #include "platform/web/web_keys.h"
@@ -97,8 +98,9 @@ EM_JS(void, JsWake, (), {
 });
 
 // The program's only sleep: until an input arrives or `millis` have passed (below zero: until
-// an input arrives).
+// an input arrives). The page counts the sleeps (a benchmark reads the count).
 EM_ASYNC_JS(void, JsSleep, (double millis), {
+    Module.sleeps = (Module.sleeps || 0) + 1;
     await new Promise(resolve => {
         const timer = millis < 0 ? 0 : setTimeout(() => {
             Module.wakeProgram = null;
@@ -198,6 +200,7 @@ void WebHost::Open()
     startMicros_ = static_cast<std::int64_t>(JsLocalMillis() * 1000.0);
     shown_.assign(static_cast<std::size_t>(Width * Platform::Screen::Height), 0xFF);
     rgba_.assign(static_cast<std::size_t>(Width * Platform::Screen::Height * 4), 0xFF);
+    memory_.assign(static_cast<std::size_t>(Width * Platform::Screen::Height), 0);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKeyDown);
     emscripten_set_mousedown_callback("#screen", this, EM_FALSE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
@@ -285,8 +288,19 @@ void WebHost::Present(bool now)
     shownHeight_ = height;
     int first = height;
     int last = -1;
+    // In graphics mode a line whose video memory is as it was needs no rendering at all.
+    const bool graphics = screen.mode == Platform::VideoMode::Graphics && screen.displayOn;
+    const bool memoryKnown = graphics && memoryShown_ && !whole;
     std::array<std::uint8_t, Width> row{};
     for (int y = 0; y < height; ++y) {
+        if (graphics) {
+            const std::uint8_t* memory = &screen.pixels[static_cast<std::size_t>(y * Width)];
+            std::uint8_t* kept = &memory_[static_cast<std::size_t>(y * Width)];
+            if (memoryKnown && std::memcmp(memory, kept, Width) == 0) {
+                continue;
+            }
+            std::memcpy(kept, memory, Width);
+        }
         Platform::RenderScreenRow(screen, y, row.data());
         std::uint8_t* shownRow = &shown_[static_cast<std::size_t>(y * Width)];
         if (!whole && std::equal(row.begin(), row.end(), shownRow)) {
@@ -304,6 +318,7 @@ void WebHost::Present(bool now)
         first = std::min(first, y);
         last = y;
     }
+    memoryShown_ = graphics;
     dirty_ = false;
     pressSincePresent_ = false;
     if (last >= first) {

@@ -59,6 +59,9 @@ private:
     int shownHeight_ = 0;
     std::vector<std::uint8_t> shown_;
     std::vector<std::uint8_t> rgba_;
+    // Graphics mode: the video memory as it was when the canvas got its lines.
+    std::vector<std::uint8_t> memory_;
+    bool memoryShown_ = false;
 };
 
 }  // namespace WebHost
