@@ -247,7 +247,11 @@ void CloseCompoundDialog()
         AskYesNo(Text(CompoundText::ChangedQuestion1), Text(CompoundText::ChangedQuestion2), shell.YesNoAnswer);
         if (shell.YesNoAnswer) {
             // Mended: a failed save keeps the dialog open with its changes (the message has
-            // been shown), so that the user can save again or close and answer again.
+            // been shown), so that the user can save again or close and answer again; so does
+            // a no to saving over a file that another program has changed meanwhile.
+            if (CompoundFileChangedElsewhere() && !SaveDespiteChange()) {
+                return;
+            }
             if (!SaveCompounds()) {
                 return;
             }

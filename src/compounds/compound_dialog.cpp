@@ -19,6 +19,7 @@
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/shell_state.h"
+#include "ui/status_line.h"
 #include "ui/text_field.h"
 
 namespace {
@@ -152,8 +153,10 @@ void CompoundDialog()
     CompoundDialogData().ShownFreeMemory.clear();
     CompoundDialogData().CurrentCompound = 1;
     Graph::SetFillStyle(Graph::SolidFill, Graph::LightGrey);
-    // Without its file the dialog does not open.
+    // Without its file the dialog does not open. Mended: it says why, with the file's message,
+    // instead of doing nothing.
     if (!LoadCompounds(CompoundFileName)) {
+        ShowMessage(LastIoError());
         return;
     }
     // Nothing changed yet; the first compound to be shown.

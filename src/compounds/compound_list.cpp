@@ -22,6 +22,8 @@ struct CompoundListState {
     std::uint16_t count = 0;
     // Entries 1..count refer to their records; entry 0 and the rest are empty.
     std::array<std::unique_ptr<CompoundRecord>, MaxCompounds + 1> references;
+    // What FORMEL.DAT was when it was loaded or last saved.
+    Dos::FileStamp stamp;
 };
 
 CompoundListState& State() { return Platform::CurrentSession().Get<CompoundListState>(); }
@@ -88,11 +90,13 @@ void ClearCompounds()
 
 bool LoadCompounds(std::string_view fileName)
 {
-    // Read and write access, so a write-protected file does not open.
+    // Mended: read access only, so a write-protected file opens the dialog (its save then fails
+    // with the usual message); a file that does not open leaves its code.
     Dos::File file;
     file.Assign(fileName);
-    file.Reset(sizeof(CompoundRecord), Dos::FileMode::ReadWrite);
-    if (Dos::IoResult() != 0) {
+    file.Reset(sizeof(CompoundRecord), Dos::FileMode::ReadOnly);
+    if (const int code = Dos::IoResult(); code != 0) {
+        LastIoError() = code;
         return false;
     }
     // The list emptied.
@@ -108,11 +112,13 @@ bool LoadCompounds(std::string_view fileName)
             break;
         }
     }
-    // Close.
+    // What the file was, so that a later save sees another program's change; then the close.
+    State().stamp = file.Stamp();
     file.Close();
     // Mended: a read error half-way leaves no partial list behind, which a later save would
     // write over the whole file.
-    if (Dos::IoResult() != 0) {
+    if (const int code = Dos::IoResult(); code != 0) {
+        LastIoError() = code;
         ClearCompounds();
         return false;
     }
@@ -131,12 +137,14 @@ bool SaveCompounds()
         for (std::uint16_t i = 1; i <= State().count; ++i) {
             GetCompound(i, block[i - 1]);
         }
-        Dos::SaveRecords(CompoundFileName, 1, size, [&](std::size_t) -> const void* { return block.get(); });
+        Dos::SaveRecords(CompoundFileName, 1, size, [&](std::size_t) -> const void* { return block.get(); }, &State().stamp);
     } else {
         Dos::SaveRecords(CompoundFileName, State().count, sizeof(CompoundRecord),
-                         [](std::size_t i) -> const void* { return State().references[i + 1].get(); });
+                         [](std::size_t i) -> const void* { return State().references[i + 1].get(); }, &State().stamp);
     }
     // The code of the first failing step, shown once.
     CheckIoResult();
     return LastIoError() == 0;
 }
+
+bool CompoundFileChangedElsewhere() { return Dos::FileChangedSince(CompoundFileName, State().stamp); }

@@ -43,9 +43,8 @@ bool DeleteCompound(std::uint16_t index);
 /// Deletes every record, from the last down to the first.
 void ClearCompounds();
 
-/// Replaces the list by the whole records of `fileName`, opened for reading and writing (a
-/// read-only file does not open). Records beyond the 5000th, and a trailing part of a record,
-/// are dropped. False, with the list unchanged and nothing shown, when the file cannot be
+/// Replaces the list by the whole records of `fileName`, opened for reading only. Records beyond the 5000th, and a trailing part of a record, are dropped. False,
+/// with the list unchanged, nothing shown and the code in `LastIoError`, when the file cannot be
 /// opened; false with an empty list when reading fails half-way (so that a save cannot cut the
 /// file short).
 bool LoadCompounds(std::string_view fileName);
@@ -54,5 +53,9 @@ bool LoadCompounds(std::string_view fileName);
 /// stays as it was and the DOS message is shown on the status line (`CheckIoResult`). Returns
 /// whether the file was written. The list is not changed.
 bool SaveCompounds();
+
+/// True when another program has changed or removed FORMEL.DAT since the list was loaded or
+/// last saved.
+bool CompoundFileChangedElsewhere();
 
 /// Back to the empty list (for test fixtures and the shell's reset).

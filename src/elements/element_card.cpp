@@ -141,6 +141,17 @@ void PrintCard()
     PrintLines(lines);
 }
 
+// The card's save: when another program has changed DATEN.DAT since it was read, only after a
+// yes to the question. Returns whether the table went to the file.
+bool SaveCard()
+{
+    // Mended: two programs on one folder no longer overwrite each other's file unasked.
+    if (ElementFileChangedElsewhere() && !SaveDespiteChange()) {
+        return false;
+    }
+    return SaveElements();
+}
+
 void RunButton(const CardButton& button)
 {
     switch (button.action) {
@@ -155,7 +166,7 @@ void RunButton(const CardButton& button)
     case CardAction::Search: CardSearch(); break;
     case CardAction::Print: PrintCard(); break;
     case CardAction::Save:
-        SaveElements();
+        SaveCard();
         ClearStatusLine();
         break;
     default: break;
@@ -198,6 +209,51 @@ void RowMouseTest()
             ShowMouse();
         }
     }
+}
+
+// The dialog loop, until "OK", Enter or the window's close button.
+void RunCardLoop()
+{
+    auto& shell = Shell();
+    while (!shell.CloseRequest) {
+        // Keys.
+        shell.PendingAction = 0;
+        if (Crt::KeyPressed()) {
+            ReadCardKey();
+        }
+        // The window's close button closes the card first (with its save question); the flag
+        // stays set, so the main loop asks the quit question next.
+        if (Platform::CloseRequested() && shell.PendingAction == 0) {
+            shell.PendingAction = static_cast<std::uint8_t>(CardAction::Close);
+        }
+        // Buttons, in their order.
+        for (const CardButton& button : CardButtons) {
+            if (MouseInRect(button.rect) || shell.PendingAction == static_cast<std::uint8_t>(button.action)) {
+                RunButton(button);
+            }
+        }
+        // The rows under the mouse, then the blanker.
+        RowMouseTest();
+        IdlePoll();
+    }
+}
+
+// Closing: the save question after an edit. False when the card stays open.
+bool CloseCard()
+{
+    auto& shell = Shell();
+    shell.PendingAction = 0;
+    if (Card().ElementsChanged) {
+        AskYesNo(Text(ElementText::ChangedQuestion1), Text(ElementText::ChangedQuestion2), shell.YesNoAnswer);
+        // Mended: a failed save (its message has been shown) keeps the card open with its
+        // changes, as the compound dialog does, so that they can be saved again.
+        if (shell.YesNoAnswer && !SaveCard()) {
+            ClearStatusLine();
+            shell.CloseRequest = false;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -264,37 +320,10 @@ void ElementCard()
     // cell), so that a cell lying under one of its buttons, such as Nd under "Drucken", does not
     // also press that button.
     WaitForMouseRelease();
-    // The dialog loop.
-    while (!shell.CloseRequest) {
-        // Keys.
-        shell.PendingAction = 0;
-        if (Crt::KeyPressed()) {
-            ReadCardKey();
-        }
-        // The window's close button closes the card first (with its save question); the flag
-        // stays set, so the main loop asks the quit question next.
-        if (Platform::CloseRequested() && shell.PendingAction == 0) {
-            shell.PendingAction = static_cast<std::uint8_t>(CardAction::Close);
-        }
-        // Buttons, in their order.
-        for (const CardButton& button : CardButtons) {
-            if (MouseInRect(button.rect) ||
-                shell.PendingAction == static_cast<std::uint8_t>(button.action)) {
-                RunButton(button);
-            }
-        }
-        // The rows under the mouse, then the blanker.
-        RowMouseTest();
-        IdlePoll();
-    }
-    // Closing: the save question after an edit.
-    shell.PendingAction = 0;
-    if (Card().ElementsChanged) {
-        AskYesNo(Text(ElementText::ChangedQuestion1), Text(ElementText::ChangedQuestion2), shell.YesNoAnswer);
-        if (shell.YesNoAnswer) {
-            SaveElements();
-        }
-    }
+    // The dialog loop, and the closing that a failed save can refuse.
+    do {
+        RunCardLoop();
+    } while (!CloseCard());
     // The status line cleared, the flags reset, the screen under the card back.
     ClearStatusLine();
     Card().ElementsChanged = false;

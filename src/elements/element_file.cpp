@@ -11,6 +11,7 @@
 #include "elements/element_texts.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/session.h"
 #include "platform/graph.h"
 #include "ui/messages.h"
 #include "ui/program_end.h"
@@ -63,17 +64,28 @@ std::string SavingNotice()
 
 }  // namespace
 
+// What DATEN.DAT was when this run loaded or last saved it.
+struct ElementFileState {
+    Dos::FileStamp stamp;
+};
+
+Dos::FileStamp& ElementFileStamp() { return Platform::CurrentSession().Get<ElementFileState>().stamp; }
+
 void LoadElements()
 {
     auto& table = ElementTable();
     Dos::File file;
-    // Open for reading and writing: a write-protected file is refused.
+    // Mended: opened for reading only, so a write-protected copy of the file runs the program;
+    // it is its save that then fails, with the usual message.
     file.Assign(ElementFileName);
-    file.Reset(sizeof(ElementRecord), Dos::FileMode::ReadWrite);
+    file.Reset(sizeof(ElementRecord), Dos::FileMode::ReadOnly);
+    const std::int64_t records = file.FileSize();
     // Records 1 to 103; after a failure the reads do nothing.
     for (int i = 1; i <= ElementCount; ++i) {
         file.Read(&table[static_cast<std::size_t>(i)]);
     }
+    // What the file was, so that a later save sees another program's change.
+    ElementFileStamp() = file.Stamp();
     // Close.
     file.Close();
     // The result of the first failed operation.
@@ -81,11 +93,17 @@ void LoadElements()
     // An unreadable element file ends the program without asking.
     if (LastIoError() != 0) {
         ShowMessage(LastIoError());
-        EndProgram();
+        std::string cause = Cp437::ToUtf8(DosErrorText(LastIoError()));
+        if (LastIoError() == 100 && records < ElementCount) {
+            cause = "Datei zu kurz (" + std::to_string(records) + " von " + std::to_string(ElementCount) + " Datensätzen)";
+        }
+        EndAfterFailedStart(std::string("qx-atomik: Elementdatei ") + ElementFileName + ": " + cause);
     }
 }
 
-void SaveElements()
+bool ElementFileChangedElsewhere() { return Dos::FileChangedSince(ElementFileName, ElementFileStamp()); }
+
+bool SaveElements()
 {
     // The notice.
     ClearStatusLine();
@@ -96,8 +114,13 @@ void SaveElements()
     for (int i = 1; i <= ElementCount; ++i) {
         records[static_cast<std::size_t>(i - 1)] = Sound(ElementTable()[static_cast<std::size_t>(i)]);
     }
-    Dos::SaveRecords(ElementFileName, records.size(), sizeof(ElementRecord),
-                     [&records](std::size_t i) -> const void* { return &records[i]; });
+    Dos::FileStamp written;
+    const int code = Dos::SaveRecords(ElementFileName, records.size(), sizeof(ElementRecord),
+                                      [&records](std::size_t i) -> const void* { return &records[i]; }, &written);
+    if (code == 0) {
+        ElementFileStamp() = written;
+    }
     // The code, if any, on the status line.
     CheckIoResult();
+    return LastIoError() == 0;
 }

@@ -2,17 +2,26 @@
 // The element file DATEN.DAT: loading it into the element table at start-up, saving it back.
 #pragma once
 
+#include "platform/dos.h"
+
 /// The name of the element file in the current directory.
 constexpr const char* ElementFileName = "DATEN.DAT";
 
-/// Called once by the start-up sequence. Reads records 1..103 of DATEN.DAT into the
-/// `ElementTable` (records beyond the 103rd are ignored) and returns. When the file cannot be
-/// opened or read, the code goes to `LastIoError`, its message is shown for one second and the
-/// program ends the way `Quit` ends it, without asking (`EndProgram`); nothing is created.
+/// Called once by the start-up sequence. Reads records 1..103 of DATEN.DAT (opened for reading
+/// only) into the `ElementTable` (records beyond the 103rd are ignored) and returns. When the
+/// file cannot be opened or read, the code goes to `LastIoError`, its message is shown for one
+/// second and the program ends through `EndAfterFailedStart` (a line naming the cause and the
+/// file, exit status 1); nothing is created.
 void LoadElements();
+
+/// What DATEN.DAT was when this run last loaded or saved it (unknown before).
+Dos::FileStamp& ElementFileStamp();
+/// True when another program has changed or removed DATEN.DAT since then.
+bool ElementFileChangedElsewhere();
 
 /// Called by the element card. Shows the save notice on the status line and writes the 103
 /// records of the `ElementTable` to DATEN.DAT through the one safe save routine: on failure the
 /// previous file stays as it was and the code is shown (`CheckIoResult`). Returns in every case;
 /// the table is not changed. The notice stays on the status line after a successful save.
-void SaveElements();
+/// Returns whether the save worked.
+bool SaveElements();

@@ -120,6 +120,55 @@ std::string TemporaryName(const std::string& target, std::uint32_t random)
     return folder + "." + file + suffix + ".tmp";
 }
 
+// FNV-1a over the bytes of a file: a change that keeps the size and the modification time
+// still shows.
+constexpr std::uint64_t HashStart = 0xcbf29ce484222325ULL;
+
+std::uint64_t Hash(std::uint64_t hash, const std::uint8_t* data, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ data[i]) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::int64_t ModifiedNanos(const struct stat& info)
+{
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+// The stamp of the regular file open on `fd`, read from its start (the position is left at its
+// end); unknown when a step fails.
+FileStamp StampOf(int fd)
+{
+    FileStamp stamp;
+    FileOps& ops = TheFileOps();
+    struct stat info {};
+    if (ops.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ops.Seek(fd, 0, SEEK_SET) != 0) {
+        return stamp;
+    }
+    std::uint64_t hash = HashStart;
+    std::int64_t size = 0;
+    std::uint8_t buffer[8192];
+    int interruptions = 0;
+    for (;;) {
+        const ssize_t n = ops.Read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR && ++interruptions <= MaxInterruptions) {
+            continue;
+        }
+        if (n < 0) {
+            return stamp;
+        }
+        if (n == 0) {
+            break;
+        }
+        hash = Hash(hash, buffer, static_cast<std::size_t>(n));
+        size += n;
+    }
+    stamp = FileStamp{true, size, ModifiedNanos(info), hash};
+    return stamp;
+}
+
 void RemoveStrayTemporaries()
 {
     std::erase_if(State().strayTemporaries, [](const std::string& path) {
@@ -142,6 +191,7 @@ ssize_t FileOps::Readlink(const char* path, char* buffer, std::size_t size) { re
 int FileOps::Access(const char* path, int mode) { return ::access(path, mode); }
 int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 off_t FileOps::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+int FileOps::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 
 void SetFileOps(FileOps* ops) { State().ops = ops != nullptr ? ops : &SystemOps(); }
 
@@ -418,6 +468,37 @@ std::int64_t File::FilePos()
 
 bool File::Eof() { return FilePos() >= FileSize(); }
 
+FileStamp File::Stamp()
+{
+    if (State().pendingCode != 0 || fd_ < 0) {
+        return {};
+    }
+    const off_t position = TheFileOps().Seek(fd_, 0, SEEK_CUR);
+    if (position < 0) {
+        return {};
+    }
+    const FileStamp stamp = StampOf(fd_);
+    if (TheFileOps().Seek(fd_, position, SEEK_SET) != position) {
+        return {};
+    }
+    return stamp;
+}
+
+bool FileChangedSince(std::string_view name, const FileStamp& stamp)
+{
+    if (!stamp.known) {
+        return false;
+    }
+    const std::string path(name);
+    const int fd = TheFileOps().Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    if (fd < 0) {
+        return errno == ENOENT;
+    }
+    const FileStamp now = StampOf(fd);
+    TheFileOps().Close(fd);
+    return now.known && now != stamp;
+}
+
 void File::Close()
 {
     if (printer_) {
@@ -442,8 +523,67 @@ void File::Close()
     }
 }
 
+namespace {
+
+// The stamp of a file just written with `hash` over its bytes, from the descriptor it was
+// written through.
+int WrittenStamp(int fd, std::int64_t size, std::uint64_t hash, FileStamp& stamp)
+{
+    struct stat info {};
+    if (TheFileOps().Fstat(fd, &info) != 0) {
+        return WriteErrorCode(errno);
+    }
+    stamp = FileStamp{true, size, ModifiedNanos(info), hash};
+    return 0;
+}
+
+// The save for a folder that takes no new file: the file itself written from its start, cut to
+// its new length and flushed. Returns the DOS code.
+int RewriteInPlace(const std::string& target, std::size_t count, std::size_t recordSize,
+                   const std::function<const void*(std::size_t)>& record, FileStamp* written)
+{
+    FileOps& ops = TheFileOps();
+    int fd = -1;
+    int interruptions = 0;
+    do {
+        fd = ops.Open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    } while (fd < 0 && errno == EINTR && ++interruptions <= MaxInterruptions);
+    if (fd < 0) {
+        return WriteErrorCode(errno);
+    }
+    auto fail = [&](int code) {
+        ops.Close(fd);
+        return code;
+    };
+    std::uint64_t hash = HashStart;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* data = static_cast<const std::uint8_t*>(record(i));
+        if (const int code = WriteAll(fd, data, recordSize); code != 0) {
+            return fail(code);
+        }
+        hash = Hash(hash, data, recordSize);
+    }
+    const auto size = static_cast<std::int64_t>(count * recordSize);
+    if (ops.Ftruncate(fd, static_cast<off_t>(size)) != 0 || ops.Fsync(fd) != 0) {
+        return fail(WriteErrorCode(errno));
+    }
+    FileStamp stamp;
+    if (const int code = WrittenStamp(fd, size, hash, stamp); code != 0) {
+        return fail(code);
+    }
+    if (ops.Close(fd) != 0) {
+        return WriteErrorCode(errno);
+    }
+    if (written != nullptr) {
+        *written = stamp;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize,
-                const std::function<const void*(std::size_t)>& record)
+                const std::function<const void*(std::size_t)>& record, FileStamp* written)
 {
     FileOps& ops = TheFileOps();
     auto refuse = [](int code) {
@@ -491,6 +631,12 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
         ++attempt;
     }
     if (fd < 0) {
+        // Mended: a folder that takes no new file no longer stops the save of a writable file
+        // in it; the file is rewritten in place (the safe replace stays the rule elsewhere).
+        if (exists && (errno == EACCES || errno == EPERM)) {
+            const int code = RewriteInPlace(target, count, recordSize, record, written);
+            return code == 0 ? 0 : refuse(code);
+        }
         return refuse(WriteErrorCode(errno));
     }
     auto fail = [&](int code) {
@@ -508,16 +654,25 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
     }
 
     // One record per write.
+    std::uint64_t hash = HashStart;
     for (std::size_t i = 0; i < count; ++i) {
-        if (const int code = WriteAll(fd, static_cast<const std::uint8_t*>(record(i)), recordSize); code != 0) {
+        const auto* data = static_cast<const std::uint8_t*>(record(i));
+        if (const int code = WriteAll(fd, data, recordSize); code != 0) {
             return fail(code);
         }
+        hash = Hash(hash, data, recordSize);
     }
 
     // On the disk before it replaces anything; a failed flush is final, never retried (the
     //    kernel may have dropped the pages it could not write).
     if (ops.Fsync(fd) != 0) {
         return fail(WriteErrorCode(errno));
+    }
+    FileStamp stamp;
+    if (written != nullptr) {
+        if (const int code = WrittenStamp(fd, static_cast<std::int64_t>(count * recordSize), hash, stamp); code != 0) {
+            return fail(code);
+        }
     }
     const int closing = ops.Close(fd);
     fd = -1;  // a failed close has released the descriptor all the same
@@ -537,6 +692,9 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
     if (folderFd >= 0) {
         ops.Fsync(folderFd);
         ops.Close(folderFd);
+    }
+    if (written != nullptr) {
+        *written = stamp;
     }
     return 0;
 }

@@ -36,6 +36,7 @@ public:
     virtual int Access(const char* path, int mode);
     virtual int Fchmod(int fd, mode_t mode);
     virtual off_t Seek(int fd, off_t offset, int whence);
+    virtual int Ftruncate(int fd, off_t length);
 };
 
 /// Installs the seam (nullptr restores the operating system's). Not owned.
@@ -54,6 +55,22 @@ int PendingIoResult();
 void SetIoResult(int code);
 
 enum class FileMode { ReadOnly = 0, WriteOnly = 1, ReadWrite = 2 };
+
+/// What a whole file was when the program last read or wrote it: enough to see that another
+/// program has replaced or changed it since. `known` is false when the program has no such
+/// knowledge (it never read the file whole, or a step of the reading failed).
+struct FileStamp {
+    bool known = false;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanos = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// True when the file `name` (a link followed) is no longer the one `stamp` describes: another
+/// size, modification time or content, or no file there at all. False when `stamp` is unknown
+/// or the file cannot be read: the save that follows reports its own error then.
+bool FileChangedSince(std::string_view name, const FileStamp& stamp);
 
 /// A file of fixed-size records (or bytes, with record size 1). "PRN" names the printer.
 class File {
@@ -81,6 +98,9 @@ public:
     std::int64_t FilePos();
     bool Eof();
     void Close();
+    /// The stamp of the whole open file (its position stays); unknown while a code is pending
+    /// or when a step fails (no code is left for that).
+    FileStamp Stamp();
     bool IsOpen() const { return fd_ >= 0 || printer_; }
 
 private:
@@ -98,8 +118,14 @@ private:
 /// EACCES/EPERM 5, EROFS 150, ENOENT 3, EMFILE 4, anything else 101. On any failure the old file
 /// is untouched, the new one removed (or, if even that fails, at the next save), and the DOS
 /// code returned and left pending. Needs room for a second copy of the file while it runs.
+///
+/// When the folder takes no new file (EACCES, EPERM) but the file itself is writable, the file
+/// is rewritten in place instead: written from its start, cut to its new length and flushed,
+/// with the same codes. A failure in the middle of that can leave the file part new.
+///
+/// After a save `written` (when given) describes the new file, for `FileChangedSince`.
 int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize,
-                const std::function<const void*(std::size_t)>& record);
+                const std::function<const void*(std::size_t)>& record, FileStamp* written = nullptr);
 
 /// Current directory, operating system version (major.minor) and free memory in bytes.
 std::string CurrentDirectory();

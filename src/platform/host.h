@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace Platform {
@@ -39,6 +40,11 @@ public:
     /// The screen has changed. The host shows it at the latest within one display frame and
     /// may coalesce several calls into one picture. Never blocks for longer than a frame.
     virtual void ScreenChanged(const Screen& screen) = 0;
+
+    /// Writes one line (UTF-8, without its line end) where a user sees why the program could
+    /// not run: the standard error of the process; a scripted host keeps it as well. Never
+    /// blocks for long.
+    virtual void ErrorLine(std::string_view utf8Line);
 
     /// Ends the process (or the scripted run) with `status`, after the exit chain has run.
     [[noreturn]] virtual void Terminate(int status) = 0;

@@ -3,6 +3,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/host.h"
 
@@ -52,6 +53,13 @@ void WaitAtMost(std::int64_t maxMicros)
 void InstallHost(Host* newHost) { host = newHost; }
 
 Host& CurrentHost() { return *host; }
+
+void Host::ErrorLine(std::string_view utf8Line)
+{
+    std::fwrite(utf8Line.data(), 1, utf8Line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
 
 std::size_t KeysWaiting() { return CountKeys(TheMachine().keyboardBuffer); }
 

@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/overlay.h"
 #include "shell/element_cursor.h"
@@ -120,7 +121,9 @@ void StartGraphics()
 {
     if (Graph::RegisterBGIdriver(Graph::EgaVgaDriver()) < 0) {
         RestoreTextCursor();
-        Platform::ExitProgram(0);
+        // Mended: a failed start ends with status 1 and says why on standard error.
+        Platform::CurrentHost().ErrorLine("qx-atomik: Grafiktreiber nicht verfügbar");
+        Platform::ExitProgram(1);
     }
     int driver = Graph::Vga;
     int mode = Graph::VgaHi;
@@ -152,7 +155,9 @@ void StartUp()
         Crt::WriteLn(Text(ShellText::UnfitMachine));
         WaitMs(500);
         RestoreTextCursor();
-        Platform::ExitProgram(0);
+        // Mended: a failed start ends with status 1 and says why on standard error.
+        Platform::CurrentHost().ErrorLine("qx-atomik: Rechner ungeeignet: Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!");
+        Platform::ExitProgram(1);
     }
     // Mouse: reset, its type and interrupt line, then the pointer on.
     ResetMouse();

@@ -2,6 +2,7 @@
 // Dialog primitives.
 #include "ui/dialog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/session.h"
 #include "ui/idle_blanker.h"
 #include "ui/input.h"
+#include "ui/messages.h"
 #include "ui/pictures.h"
 #include "ui/shell_state.h"
 #include "ui/text_field.h"
@@ -125,12 +127,17 @@ void DrawDialogBox(int x1, int y1, int x2, int y2)
 
 void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
 {
+    // Mended: a line too long for the box widens it, so that no text is drawn beside the box
+    // and left there when the screen under it comes back.
+    const int widest = std::max(Graph::TextWidth(line1), Graph::TextWidth(line2));
+    const int left = std::min(263, 376 - widest / 2 - 8);
+    const int right = std::max(489, 376 + widest / 2 + 8);
     // A buffer of its own, so a dialog holding the shared one can ask too.
     HideMouse();
-    const std::vector<std::uint8_t> under = Grab(263, 178, 489, 301);
+    const std::vector<std::uint8_t> under = Grab(left, 178, right, 301);
     ShowMouse();
     // The box and the two centred lines.
-    DrawDialogBox(263, 178, 489, 301);
+    DrawDialogBox(left, 178, right, 301);
     DrawText(Graph::Black, 376 - Graph::TextWidth(line1) / 2, 210, line1);
     DrawText(Graph::Black, 376 - Graph::TextWidth(line2) / 2, 225, line2);
     // Waiting for the answer.
@@ -165,7 +172,7 @@ void AskYesNo(std::string_view line1, std::string_view line2, bool& answer)
     }
     // The screen under the box comes back.
     HideMouse();
-    Graph::PutImage(263, 178, under, Graph::CopyPut);
+    Graph::PutImage(left, 178, under, Graph::CopyPut);
     ShowMouse();
 }
 
@@ -198,3 +205,8 @@ void PutYesNoPicture()
     ShowMouse();
 }
 
+bool SaveDespiteChange()
+{
+    AskYesNo(Text("Datei wurde inzwischen geändert."), Text("Trotzdem speichern?"), Shell().YesNoAnswer);
+    return Shell().YesNoAnswer;
+}

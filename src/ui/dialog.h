@@ -22,4 +22,8 @@ void DrawDialogBox(int x1, int y1, int x2, int y2);
 /// Asks a question of two lines (code page 437) in the box (263,178)-(489,301); "j" or a click on
 /// "Ja" answers yes, "n" or "Nein" no (lower case only). The screen under the box comes back.
 void AskYesNo(std::string_view line1, std::string_view line2, bool& answer);
+/// Before a save over a data file that another program has changed since this one read or
+/// wrote it: asks "Datei wurde inzwischen geändert." / "Trotzdem speichern?" into
+/// `YesNoAnswer`. True when the save is to go ahead.
+bool SaveDespiteChange();
 

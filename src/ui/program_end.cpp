@@ -5,11 +5,12 @@
 #include "platform/crt.h"
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
+#include "platform/host.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/ui_texts.h"
 
-void EndProgram()
+void EndProgram(int status)
 {
     // Text mode in the DOS colours.
     Graph::CloseGraph();
@@ -22,5 +23,13 @@ void EndProgram()
     // Half a second, the cursor back, the end.
     WaitMs(500);
     RestoreTextCursor();
-    Platform::ExitProgram(0);
+    Platform::ExitProgram(status);
+}
+
+void EndAfterFailedStart(std::string_view utf8Line)
+{
+    // Mended: a start that failed tells the shell so, with status 1 and one line on standard
+    // error, instead of ending as a successful run would.
+    Platform::CurrentHost().ErrorLine(utf8Line);
+    EndProgram(1);
 }

@@ -133,14 +133,78 @@ TEST_F(CompoundDialogScenario, OpensAtTheFirstRecordAndClosesWithoutAQuestion)
     EXPECT_TRUE(Running());
 }
 
-TEST_F(CompoundDialogScenario, WithoutTheFileTheDialogDoesNotOpen)
+TEST_F(CompoundDialogScenario, WithoutItsFileTheDialogSaysWhyAndDoesNotOpen)
 {
     Start();
-    std::filesystem::remove(Folder() / "FORMEL.DAT");
-    const Region before = Capture(0, 0, 639, 479);
+    struct Case {
+        bool folder;  // a folder where the file should be; else no file at all
+        const char* message;
+    };
+    for (const Case& c : {Case{false, "Datei nicht gefunden!"}, Case{true, "Zugriff auf Datei verweigert!"}}) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove(Folder() / "FORMEL.DAT");
+        if (c.folder) {
+            std::filesystem::create_directory(Folder() / "FORMEL.DAT");
+        }
+        const Region before = Capture(0, 165, 639, 479);
+        Type("a");
+        Wait(300);
+        EXPECT_EQ(Status(), c.message);
+        Wait(1500);
+        EXPECT_EQ(Capture(0, 165, 639, 479), before);  // no dialog, the line empty again
+        EXPECT_TRUE(Running());
+    }
+}
+
+TEST_F(CompoundDialogScenario, AWriteProtectedFileOpensAndOnlyItsSaveFails)
+{
+    WriteFile("FORMEL.DAT", FourCompounds);
+    chmod((Folder() / "FORMEL.DAT").c_str(), 0444);
+    Start();
     Type("a");
+    Wait(300);
+    ASSERT_TRUE(DialogOpen());
+    EXPECT_EQ(Name(), "Wasser");
+    Type("l");
     Wait(500);
-    EXPECT_EQ(Capture(0, 0, 639, 479), before);
+    Key("Enter");
+    Wait(700);
+    Type("j");
+    Wait(800);
+    EXPECT_EQ(Status(), "Zugriff auf Datei verweigert!");
+    Wait(1000);
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_EQ(Formula(), "H2SO4");
+    EXPECT_EQ(ReadFile("FORMEL.DAT"), FourCompounds);
+}
+
+TEST_F(CompoundDialogScenario, AChangeByAnotherProgramIsNotOverwrittenUnasked)
+{
+    Open(FourCompounds);
+    Type("l");
+    Wait(500);
+    // Meanwhile another program adds a compound to the file.
+    const std::string theirs = FourCompounds + Bytes(Compound(5, "KCl", "Kaliumchlorid"));
+    WriteFile("FORMEL.DAT", theirs);
+    Key("Enter");
+    Wait(700);
+    Type("j");
+    Wait(800);
+    EXPECT_EQ(Question(32, 19), "Datei wurde inzwischen geändert. / Trotzdem speichern?");
+    Type("n");
+    Wait(800);
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_EQ(Formula(), "H2SO4");  // the deletion is still there
+    EXPECT_EQ(ReadFile("FORMEL.DAT"), theirs);
+    Key("Enter");
+    Wait(700);
+    Type("j");
+    Wait(800);
+    EXPECT_EQ(Question(32, 19), "Datei wurde inzwischen geändert. / Trotzdem speichern?");
+    Type("j");
+    Wait(1000);
+    EXPECT_FALSE(DialogOpen());
+    EXPECT_EQ(ReadFile("FORMEL.DAT").size(), 3u * 69);
 }
 
 TEST_F(CompoundDialogScenario, OnlyTheLowerCaseKeysAct)

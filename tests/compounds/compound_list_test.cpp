@@ -62,16 +62,22 @@ TEST_F(CompoundList, EmptyFileLoadsAsEmptyList)
     EXPECT_EQ(CompoundCount(), 0);
 }
 
-TEST_F(CompoundList, FileThatCannotBeOpenedLeavesTheListAsItWas)
+TEST_F(CompoundList, FileThatCannotBeOpenedLeavesTheListAsItWasAndItsCode)
 {
     AddCompound(Compound(1, "NaCl", "Natriumchlorid"));
     EXPECT_FALSE(LoadCompounds("FORMEL.DAT"));  // missing
-    WriteFile("FORMEL.DAT", CompoundFile(2));
-    chmod("FORMEL.DAT", 0444);
-    EXPECT_FALSE(LoadCompounds("FORMEL.DAT"));  // write-protected: opened for writing too
+    EXPECT_EQ(LastIoError(), 2);
     EXPECT_EQ(CompoundCount(), 1);
     EXPECT_EQ(FormulaAt(1), "NaCl");
     EXPECT_EQ(Dos::PendingIoResult(), 0);
+}
+
+TEST_F(CompoundList, AWriteProtectedFileLoads)
+{
+    WriteFile("FORMEL.DAT", CompoundFile(2));
+    chmod("FORMEL.DAT", 0444);
+    EXPECT_TRUE(LoadCompounds("FORMEL.DAT"));
+    EXPECT_EQ(CompoundCount(), 2);
 }
 
 TEST_F(CompoundList, LoadKeepsTheFirst5000Records)

@@ -32,7 +32,7 @@ TEST_F(ElementFileAtStartUp, AMissingOrShortFileEndsTheProgramWithItsMessage)
         EXPECT_EQ(Read(110, 466, static_cast<int>(std::string(c.message).size())), c.message);
         Wait(2000);
         EXPECT_FALSE(Running());
-        EXPECT_EQ(ExitStatus(), 0);
+        EXPECT_EQ(ExitStatus(), 1);
         EXPECT_EQ(Row(1).rfind("QX-ATOMIK 4.0 PROFESSIONAL", 0), 0u);
         EXPECT_EQ(std::filesystem::exists(Folder() / "DATEN.DAT"), c.present);  // nothing created
     }

@@ -82,6 +82,7 @@ struct FailedLoad {
     const char* what;
     int code;
     const char* message;
+    const char* errorLine;  // on standard error
 };
 
 class FailingLoad : public ElementFile, public ::testing::WithParamInterface<FailedLoad> {};
@@ -94,11 +95,10 @@ TEST_P(FailingLoad, ShowsTheCodeAndEndsTheProgram)
     if (what == "102 records") {
         records.pop_back();
     }
-    if (what != "no file") {
+    if (what == "a folder") {
+        std::filesystem::create_directory(Folder() / "DATEN.DAT");
+    } else if (what != "no file") {
         WriteFile("DATEN.DAT", FileBytes(records));
-    }
-    if (what == "write-protected") {
-        std::filesystem::permissions(Folder() / "DATEN.DAT", std::filesystem::perms::owner_read);
     }
     Load();
     Wait(500);
@@ -108,7 +108,8 @@ TEST_P(FailingLoad, ShowsTheCodeAndEndsTheProgram)
     Wait(1500);
     EXPECT_FALSE(returned_);
     EXPECT_TRUE(Closed());
-    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_EQ(ExitStatus(), 1);
+    EXPECT_EQ(host_->ErrorLines(), std::vector<std::string>{failure.errorLine});
     EXPECT_FALSE(GraphicsMode());  // ended through the quit path, with its banner
     EXPECT_EQ(Row(1).rfind("QX-ATOMIK 4.0 PROFESSIONAL", 0), 0u);
     EXPECT_EQ(LastIoError(), failure.code);
@@ -116,9 +117,12 @@ TEST_P(FailingLoad, ShowsTheCodeAndEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FailingLoad,
-                         ::testing::Values(FailedLoad{"no file", 2, "Datei nicht gefunden!"},
-                                           FailedLoad{"102 records", 100, "Fehler beim Lesen von Diskette/Festplatte!"},
-                                           FailedLoad{"write-protected", 5, "Zugriff auf Datei verweigert!"}));
+                         ::testing::Values(FailedLoad{"no file", 2, "Datei nicht gefunden!",
+                                                                      "qx-atomik: Elementdatei DATEN.DAT: Datei nicht gefunden"},
+                                           FailedLoad{"102 records", 100, "Fehler beim Lesen von Diskette/Festplatte!",
+                                                      "qx-atomik: Elementdatei DATEN.DAT: Datei zu kurz (102 von 103 Datensätzen)"},
+                                           FailedLoad{"a folder", 5, "Zugriff auf Datei verweigert!",
+                                                      "qx-atomik: Elementdatei DATEN.DAT: Zugriff auf Datei verweigert"}));
 
 // A file layer whose writes fail as on a full disk, or whose final rename fails.
 class FailingFileOps : public Dos::FileOps {

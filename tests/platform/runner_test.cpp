@@ -256,10 +256,36 @@ TEST_F(Runner, TheScriptMayComeOnStandardInput)
     EXPECT_EQ(run.status, 3);
 }
 
-TEST_F(Runner, AnUnfitMachineGetsOneGermanLine)
+TEST_F(Runner, FailedStartsEndWithOneOnScreenAndOneLineOnStandardError)
 {
-    const RunResult run = Run("wait 100\nrow 1\n", "--unfit-machine");
-    EXPECT_EQ(run.answers, std::vector<std::string>{"Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!"});
+    struct Case {
+        const char* what;
+        const char* options;
+        const char* screen;  // what the screen says while the program ends
+        const char* errors;  // standard error, whole
+    };
+    const Case cases[] = {
+        {"unfit machine", "--unfit-machine", "Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!",
+         "qx-atomik: Rechner ungeeignet: Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!\n"},
+        {"no element file", "", "Datei nicht gefunden!", "qx-atomik: Elementdatei DATEN.DAT: Datei nicht gefunden\n"},
+        {"short element file", "", "Fehler beim Lesen von Diskette/Festplatte!",
+         "qx-atomik: Elementdatei DATEN.DAT: Datei zu kurz (0 von 103 Datensätzen)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Work() / "DATEN.DAT");
+        if (std::string(c.what) == "short element file") {
+            std::ofstream(Work() / "DATEN.DAT") << "kurz";
+        }
+        // The unfit machine's line is in text mode; the element file's message on the status line.
+        const std::string query = std::string(c.options).empty() ? "key Space\nwait 300\nread 110 466 45\nwait 5000\n"
+                                                                 : "wait 100\nrow 1\nwait 5000\n";
+        const RunResult run = Run(query, c.options);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_FALSE(run.answers.empty());
+        EXPECT_EQ(run.answers.front(), c.screen);
+        EXPECT_EQ(run.errors, c.errors);
+    }
 }
 
 // The script reader: what each line becomes and when it is due.

@@ -76,7 +76,7 @@ TEST_F(DamagedElementFile, IsReportedAndEndsTheProgramOrLoadsAndStaysAsItWas)
             EXPECT_EQ(Read(110, 466, static_cast<int>(std::strlen(c.message))), c.message);
             Wait(1500);
             EXPECT_FALSE(Running());  // ended through the quit path, without a question
-            EXPECT_EQ(ExitStatus(), 0);
+            EXPECT_EQ(ExitStatus(), 1);
         } else {
             Wait(1500);
             EXPECT_TRUE(Running());

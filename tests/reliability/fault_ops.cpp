@@ -133,4 +133,9 @@ off_t FaultOps::Seek(int fd, off_t offset, int whence)
     return Faulted("seek") ? -1 : FileOps::Seek(fd, offset, whence);
 }
 
+int FaultOps::Ftruncate(int fd, off_t length)
+{
+    return Faulted("ftruncate") ? -1 : FileOps::Ftruncate(fd, length);
+}
+
 }  // namespace Reliability

@@ -58,6 +58,7 @@ public:
     int Access(const char* path, int mode) override;
     int Fchmod(int fd, mode_t mode) override;
     off_t Seek(int fd, off_t offset, int whence) override;
+    int Ftruncate(int fd, off_t length) override;
 
 private:
     // Counts the operation; true (with errno set) when it is to fail.

@@ -259,5 +259,31 @@ TEST_F(RealFaults, AProcessThatMayNotOverridePermissionsGets5)
     }
 }
 
+TEST_F(RealFaults, AFolderOfSomeoneElseWithTheUsersOwnFileIsSavedInPlace)
+{
+    // The folder is root's and takes no new file from another user; the file in it is theirs.
+    constexpr uid_t Nobody = 65534;
+    const fs::path home = Folder() / "geteilt";
+    fs::create_directory(home);
+    WriteBytes(home / ElementFileName, oldBytes_);
+    ASSERT_EQ(chmod(Folder().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+    ASSERT_EQ(chown((home / ElementFileName).c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(chmod((home / ElementFileName).c_str(), 0644), 0);
+    const Outcome outcome = InChild(false, [&](Outcome& result) {
+        if ((setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) && SetupFailed(result, "setuid")) {
+            return;
+        }
+        SaveIn(home, result);
+    });
+    if (outcome.setupError != 0) {
+        GTEST_SKIP() << "the system refused " << outcome.step << ": " << std::strerror(outcome.setupError);
+    }
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_FALSE(outcome.oldKept);
+    EXPECT_FALSE(outcome.temporaryLeft);
+    EXPECT_TRUE(ReadBytes(home / ElementFileName) == Bytes(ElementRecords(2))) << "not the new table";
+}
+
 }  // namespace
 }  // namespace Reliability

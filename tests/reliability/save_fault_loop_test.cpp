@@ -56,10 +56,14 @@ protected:
 
 // What a save must report when operation k (named `operation`) meets `fault`; `renameAt` is the
 // operation that puts the new file in place. After it the save has happened.
-int Expected(const Fault& fault, bool persistent, int k, const std::string& operation, int renameAt)
+int Expected(const Fault& fault, bool persistent, int k, const std::string& operation, int renameAt, int createAt)
 {
     if (k > renameAt || fault.kind == FaultKind::ShortWrite) {
         return 0;  // short writes are continued, whether one or all of them come back short
+    }
+    // A folder that refuses the new file once: the file is rewritten in place.
+    if (k == createAt && !persistent && fault.kind == FaultKind::Error && (fault.error == EACCES || fault.error == EPERM)) {
+        return 0;
     }
     if (fault.kind == FaultKind::Interrupt) {
         // An interrupted open or write is tried again; an endless run of them gives up.
@@ -79,6 +83,8 @@ TEST_P(SaveFaultLoop, EveryOperationFailedOnceOrForGoodLosesNothing)
     const auto rename = std::find(log.begin(), log.end(), "rename");
     ASSERT_NE(rename, log.end());
     const int renameAt = static_cast<int>(rename - log.begin()) + 1;
+    // The first open of a save creates the new file beside the old one.
+    const int createAt = static_cast<int>(std::find(log.begin(), log.end(), "open") - log.begin()) + 1;
     const int operations = static_cast<int>(log.size());
 
     int runs = 0;
@@ -94,7 +100,7 @@ TEST_P(SaveFaultLoop, EveryOperationFailedOnceOrForGoodLosesNothing)
                 ops.SkipSync(true);
                 ops.Arm(k, fault, persistent);
                 const int code = RunSave(GetParam(), &ops);
-                const int expected = Expected(fault, persistent, k, log[static_cast<std::size_t>(k - 1)], renameAt);
+                const int expected = Expected(fault, persistent, k, log[static_cast<std::size_t>(k - 1)], renameAt, createAt);
                 ++runs;
                 auto complain = [&](const std::string& problem) { bad.push_back(what + ": " + problem); };
                 if (ops.RanAway()) {

@@ -35,7 +35,8 @@ TEST_F(MainScreen, AnUnfitMachineIsRefusedWithOneLine)
         EXPECT_TRUE(Running());  // the line stays for half a second
         Wait(500);
         EXPECT_FALSE(Running());
-        EXPECT_EQ(ExitStatus(), 0);
+        EXPECT_EQ(ExitStatus(), 1);
+        EXPECT_EQ(host_->ErrorLines(), std::vector<std::string>{"qx-atomik: Rechner ungeeignet: Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!"});
         EXPECT_FALSE(GraphicsMode());
         EXPECT_TRUE(TextCursorVisible());
     }

@@ -9,7 +9,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -37,6 +40,9 @@ public:
     void WaitForInput(std::int64_t maxMicros) override;
     void ScreenChanged(const Platform::Screen&) override {}
     [[noreturn]] void Terminate(int status) override;
+    /// Kept for the test, not written anywhere.
+    void ErrorLine(std::string_view utf8Line) override { errorLines_.emplace_back(utf8Line); }
+    const std::vector<std::string>& ErrorLines() const { return errorLines_; }
 
 private:
     void YieldToTest();
@@ -50,6 +56,7 @@ private:
     bool stopping_ = false;
     int status_ = -1;
     std::thread thread_;
+    std::vector<std::string> errorLines_;
 };
 
 }  // namespace Headless
