@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/crt.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_host.h"
 
@@ -25,13 +26,33 @@ struct KeyMap {
 };
 
 constexpr KeyMap ExtendedKeys[] = {
-    {SDLK_RETURN, 13, 0},   {SDLK_KP_ENTER, 13, 0}, {SDLK_ESCAPE, 27, 0}, {SDLK_BACKSPACE, 8, 0},
-    {SDLK_TAB, 9, 0},       {SDLK_UP, 0, 72},       {SDLK_DOWN, 0, 80},   {SDLK_LEFT, 0, 75},
-    {SDLK_RIGHT, 0, 77},    {SDLK_HOME, 0, 71},     {SDLK_END, 0, 79},    {SDLK_PAGEUP, 0, 73},
-    {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},   {SDLK_DELETE, 0, 83}, {SDLK_F1, 0, 59},
-    {SDLK_F2, 0, 60},       {SDLK_F3, 0, 61},       {SDLK_F4, 0, 62},     {SDLK_F5, 0, 63},
-    {SDLK_F6, 0, 64},       {SDLK_F7, 0, 65},       {SDLK_F8, 0, 66},     {SDLK_F9, 0, 67},
-    {SDLK_F10, 0, 68},      {SDLK_F11, 0, 133},     {SDLK_F12, 0, 134},
+    {SDLK_RETURN, Crt::Key::Enter, 0},
+    {SDLK_KP_ENTER, Crt::Key::Enter, 0},
+    {SDLK_ESCAPE, Crt::Key::Esc, 0},
+    {SDLK_BACKSPACE, Crt::Key::Backspace, 0},
+    {SDLK_TAB, Crt::Key::Tab, 0},
+    {SDLK_UP, 0, Crt::Key::Up},
+    {SDLK_DOWN, 0, Crt::Key::Down},
+    {SDLK_LEFT, 0, Crt::Key::Left},
+    {SDLK_RIGHT, 0, Crt::Key::Right},
+    {SDLK_HOME, 0, Crt::Key::Home},
+    {SDLK_END, 0, Crt::Key::End},
+    {SDLK_PAGEUP, 0, Crt::Key::PgUp},
+    {SDLK_PAGEDOWN, 0, Crt::Key::PgDn},
+    {SDLK_INSERT, 0, Crt::Key::Ins},
+    {SDLK_DELETE, 0, Crt::Key::Del},
+    {SDLK_F1, 0, Crt::Key::F1},
+    {SDLK_F2, 0, Crt::Key::F2},
+    {SDLK_F3, 0, Crt::Key::F3},
+    {SDLK_F4, 0, Crt::Key::F4},
+    {SDLK_F5, 0, Crt::Key::F5},
+    {SDLK_F6, 0, Crt::Key::F6},
+    {SDLK_F7, 0, Crt::Key::F7},
+    {SDLK_F8, 0, Crt::Key::F8},
+    {SDLK_F9, 0, Crt::Key::F9},
+    {SDLK_F10, 0, Crt::Key::F10},
+    {SDLK_F11, 0, Crt::Key::F11},
+    {SDLK_F12, 0, Crt::Key::F12},
 };
 
 std::uint16_t ButtonBit(Uint8 button)

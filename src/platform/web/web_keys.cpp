@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/crt.h"
 
 namespace WebHost {
 
@@ -19,19 +20,32 @@ struct NamedKey {
 };
 
 constexpr std::array NamedKeys = {
-    NamedKey{"Enter", KeyPress::Kind::Plain, 13},       NamedKey{"Escape", KeyPress::Kind::Plain, 27},
-    NamedKey{"Backspace", KeyPress::Kind::Plain, 8},    NamedKey{"Tab", KeyPress::Kind::Plain, 9},
-    NamedKey{"ArrowUp", KeyPress::Kind::Extended, 72},  NamedKey{"ArrowDown", KeyPress::Kind::Extended, 80},
-    NamedKey{"ArrowLeft", KeyPress::Kind::Extended, 75}, NamedKey{"ArrowRight", KeyPress::Kind::Extended, 77},
-    NamedKey{"Home", KeyPress::Kind::Extended, 71},     NamedKey{"End", KeyPress::Kind::Extended, 79},
-    NamedKey{"PageUp", KeyPress::Kind::Extended, 73},   NamedKey{"PageDown", KeyPress::Kind::Extended, 81},
-    NamedKey{"Insert", KeyPress::Kind::Extended, 82},   NamedKey{"Delete", KeyPress::Kind::Extended, 83},
-    NamedKey{"F1", KeyPress::Kind::Extended, 59},       NamedKey{"F2", KeyPress::Kind::Extended, 60},
-    NamedKey{"F3", KeyPress::Kind::Extended, 61},       NamedKey{"F4", KeyPress::Kind::Extended, 62},
-    NamedKey{"F5", KeyPress::Kind::Extended, 63},       NamedKey{"F6", KeyPress::Kind::Extended, 64},
-    NamedKey{"F7", KeyPress::Kind::Extended, 65},       NamedKey{"F8", KeyPress::Kind::Extended, 66},
-    NamedKey{"F9", KeyPress::Kind::Extended, 67},       NamedKey{"F10", KeyPress::Kind::Extended, 68},
-    NamedKey{"F11", KeyPress::Kind::Extended, 133},     NamedKey{"F12", KeyPress::Kind::Extended, 134},
+    NamedKey{"Enter", KeyPress::Kind::Plain, Crt::Key::Enter},
+    NamedKey{"Escape", KeyPress::Kind::Plain, Crt::Key::Esc},
+    NamedKey{"Backspace", KeyPress::Kind::Plain, Crt::Key::Backspace},
+    NamedKey{"Tab", KeyPress::Kind::Plain, Crt::Key::Tab},
+    NamedKey{"ArrowUp", KeyPress::Kind::Extended, Crt::Key::Up},
+    NamedKey{"ArrowDown", KeyPress::Kind::Extended, Crt::Key::Down},
+    NamedKey{"ArrowLeft", KeyPress::Kind::Extended, Crt::Key::Left},
+    NamedKey{"ArrowRight", KeyPress::Kind::Extended, Crt::Key::Right},
+    NamedKey{"Home", KeyPress::Kind::Extended, Crt::Key::Home},
+    NamedKey{"End", KeyPress::Kind::Extended, Crt::Key::End},
+    NamedKey{"PageUp", KeyPress::Kind::Extended, Crt::Key::PgUp},
+    NamedKey{"PageDown", KeyPress::Kind::Extended, Crt::Key::PgDn},
+    NamedKey{"Insert", KeyPress::Kind::Extended, Crt::Key::Ins},
+    NamedKey{"Delete", KeyPress::Kind::Extended, Crt::Key::Del},
+    NamedKey{"F1", KeyPress::Kind::Extended, Crt::Key::F1},
+    NamedKey{"F2", KeyPress::Kind::Extended, Crt::Key::F2},
+    NamedKey{"F3", KeyPress::Kind::Extended, Crt::Key::F3},
+    NamedKey{"F4", KeyPress::Kind::Extended, Crt::Key::F4},
+    NamedKey{"F5", KeyPress::Kind::Extended, Crt::Key::F5},
+    NamedKey{"F6", KeyPress::Kind::Extended, Crt::Key::F6},
+    NamedKey{"F7", KeyPress::Kind::Extended, Crt::Key::F7},
+    NamedKey{"F8", KeyPress::Kind::Extended, Crt::Key::F8},
+    NamedKey{"F9", KeyPress::Kind::Extended, Crt::Key::F9},
+    NamedKey{"F10", KeyPress::Kind::Extended, Crt::Key::F10},
+    NamedKey{"F11", KeyPress::Kind::Extended, Crt::Key::F11},
+    NamedKey{"F12", KeyPress::Kind::Extended, Crt::Key::F12},
 };
 
 // One character: the key name is exactly one code point.
