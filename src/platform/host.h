@@ -46,6 +46,11 @@ public:
     /// blocks for long.
     virtual void ErrorLine(std::string_view utf8Line);
 
+    /// Puts `utf8Text` on the desktop's clipboard in place of what it held; false when there is
+    /// no clipboard or it refused. A scripted host keeps the text for the test. Never blocks for
+    /// long.
+    virtual bool SetClipboardText(std::string_view utf8Text);
+
     /// Ends the process (or the scripted run) with `status`, after the exit chain has run.
     [[noreturn]] virtual void Terminate(int status) = 0;
 

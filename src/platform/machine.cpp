@@ -54,6 +54,8 @@ void InstallHost(Host* newHost) { host = newHost; }
 
 Host& CurrentHost() { return *host; }
 
+bool Host::SetClipboardText(std::string_view) { return false; }
+
 void Host::ErrorLine(std::string_view utf8Line)
 {
     std::fwrite(utf8Line.data(), 1, utf8Line.size(), stderr);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/host.h"
 #include "platform/session.h"
 
 extern char** environ;
@@ -69,9 +70,12 @@ struct Job {
 
 struct PrinterState {
     Job job;  // the one job PRN writes into, handed on when it closes
+    PrintedTo lastDestination;
+    std::string defaultPrinter;  // as the last status question found it
 };
 
 Job& TheJob() { return CurrentSession().Get<PrinterState>().job; }
+PrinterState& State() { return CurrentSession().Get<PrinterState>(); }
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -345,6 +349,19 @@ ChildRun RunChild(const std::vector<std::string>& arguments, const std::string& 
     return run;
 }
 
+// By design the clipboard gets the lines with plain line ends, as a document takes them.
+int CopyToClipboard(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            plain += text[i];
+        }
+    }
+    return CurrentHost().SetClipboardText(plain) ? 0 : 160;
+}
+
 int SendToSpooler(const std::vector<std::string>& arguments, const std::string& text)
 {
     const ChildRun run = RunChild(arguments, text, false, false, JobTimeoutMs, nullptr);
@@ -430,6 +447,9 @@ std::uint8_t SpoolerStatusBits(const PrinterTarget& target)
     if (printer.empty()) {
         return SwitchedOffBits;
     }
+    if (destination.printer.empty()) {
+        State().defaultPrinter = printer;
+    }
     bool known = false;
     bool enabled = true;
     bool accepting = true;
@@ -480,6 +500,10 @@ PrinterTarget ParsePrinterSetting(const char* setting)
         target.kind = PrinterTarget::Kind::None;
         return target;
     }
+    if (text == "clipboard") {
+        target.kind = PrinterTarget::Kind::Clipboard;
+        return target;
+    }
     if (text == "lp" || text.rfind("lp ", 0) == 0) {
         target.kind = PrinterTarget::Kind::Spooler;
         target.arguments = SplitText(text, " \t\n\v\f\r", false);
@@ -488,6 +512,8 @@ PrinterTarget ParsePrinterSetting(const char* setting)
     target.path = text;
     return target;
 }
+
+PrintedTo LastJobDestination() { return State().lastDestination; }
 
 PrinterTarget CurrentPrinterTarget() { return ParsePrinterSetting(std::getenv("QXATOMIK_PRN")); }
 
@@ -498,6 +524,7 @@ std::uint8_t PrinterStatusBits()
     const PrinterTarget target = CurrentPrinterTarget();
     switch (target.kind) {
     case PrinterTarget::Kind::None: return SwitchedOffBits;
+    case PrinterTarget::Kind::Clipboard: return ReadyBits;
     case PrinterTarget::Kind::Spooler: return SpoolerStatusBits(target);
     case PrinterTarget::Kind::File: break;
     }
@@ -535,9 +562,21 @@ int ClosePrinterJob()
         return 103;
     }
     job.open = false;
-    const int code = job.target.kind == PrinterTarget::Kind::Spooler ? SendToSpooler(job.target.arguments, job.text)
-                                                                   : AppendToFile(job.target.path, job.text);
+    int code = 0;
+    switch (job.target.kind) {
+    case PrinterTarget::Kind::Spooler: code = SendToSpooler(job.target.arguments, job.text); break;
+    case PrinterTarget::Kind::Clipboard: code = CopyToClipboard(job.text); break;
+    default: code = AppendToFile(job.target.path, job.text); break;
+    }
     job.text.clear();
+    if (code == 0) {
+        State().lastDestination.kind = job.target.kind;
+        State().lastDestination.name = job.target.kind == PrinterTarget::Kind::File ? job.target.path : std::string();
+        if (job.target.kind == PrinterTarget::Kind::Spooler) {
+            const std::string named = DestinationOf(job.target.arguments).printer;
+            State().lastDestination.name = named.empty() ? State().defaultPrinter : named;
+        }
+    }
     return code;
 }
 

@@ -5,6 +5,7 @@
 //   a path       that file, each job appended
 //   lp [ARGS]    one job of the system's print spooler per print (started without a shell)
 //   none         no printer port at all
+//   clipboard    the desktop's clipboard, each print replacing what it held
 //
 // Printed text arrives in code page 437 and leaves as UTF-8 with its line ends kept.
 #pragma once
@@ -17,7 +18,7 @@
 namespace Platform {
 
 struct PrinterTarget {
-    enum class Kind { File, Spooler, None } kind = Kind::File;
+    enum class Kind { File, Spooler, None, Clipboard } kind = Kind::File;
     std::string path;                    // Kind::File
     std::vector<std::string> arguments;  // Kind::Spooler: program and its arguments
 };
@@ -27,6 +28,15 @@ PrinterTarget ParsePrinterSetting(const char* setting);
 /// The target in force now (read from the environment at every call).
 PrinterTarget CurrentPrinterTarget();
 
+/// Where the last job that went out went: the target's kind and the file's path or the
+/// printer's name (the spooler's -d destination, else the default printer the last status
+/// question found; empty when it is not known).
+struct PrintedTo {
+    PrinterTarget::Kind kind = PrinterTarget::Kind::File;
+    std::string name;
+};
+PrintedTo LastJobDestination();
+
 bool PrinterPortInstalled();
 /// The status register bits the port would show for the target's real state now. Never blocks
 /// for more than about 1.5 seconds (one lpstat question with a time limit, in the C locale):
@@ -35,6 +45,7 @@ bool PrinterPortInstalled();
 ///            there is no default printer or the named one does not exist; offline when the
 ///            printer is stopped or rejects jobs, or the scheduler does not answer in time
 ///   none     (no port: the BIOS table has no address, so the register is never read)
+///   clipboard  ready
 std::uint8_t PrinterStatusBits();
 
 /// One print job: opened, written, closed. Each returns a DOS error code (0 = done); a failure

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/bios.h"
+#include "platform/cp437.h"
 #include "platform/graph.h"
 #include "platform/session.h"
 #include "ui/input.h"
@@ -126,6 +127,38 @@ bool PrinterReady()
     return false;
 }
 
+namespace {
+
+// The status line holds 65 characters from (110,466) to its right end at 630.
+constexpr std::size_t StatusLineCharacters = 65;
+
+}  // namespace
+
+std::string PrintedNotice(const Platform::PrintedTo& where)
+{
+    using Kind = Platform::PrinterTarget::Kind;
+    if (where.kind == Kind::Clipboard) {
+        return Text("In die Zwischenablage gelegt");
+    }
+    std::string name = Cp437::FromUtf8(where.name);
+    if (where.kind == Kind::Spooler) {
+        const std::size_t room = StatusLineCharacters - std::string_view("An Drucker  gesendet").size();
+        if (name.empty()) {
+            return Text("An den Drucker gesendet");
+        }
+        if (name.size() > room) {
+            name = name.substr(0, room - 3) + "...";
+        }
+        return Text("An Drucker ") + name + Text(" gesendet");
+    }
+    // A long path keeps its end, where the file's name is.
+    const std::size_t room = StatusLineCharacters - std::string_view("Gedruckt: ").size();
+    if (name.size() > room) {
+        name = "..." + name.substr(name.size() - (room - 3));
+    }
+    return Text("Gedruckt: ") + name;
+}
+
 bool PrintLines(const std::vector<std::string>& lines)
 {
     if (!PrinterReady()) {
@@ -141,5 +174,12 @@ bool PrintLines(const std::vector<std::string>& lines)
     // Mended: a printer that fails while the lines go out is reported, not passed over.
     const bool done = Dos::PendingIoResult() == 0;
     CheckIoResult();
+    // Mended: a print that went out says where it went, for one second.
+    if (done) {
+        ClearStatusLine();
+        DrawText(Graph::Black, 110, 466, PrintedNotice(Platform::LastJobDestination()));
+        WaitMs(1000);
+        ClearStatusLine();
+    }
     return done;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/printer.h"
 
 /// The program's own message codes; every other code shown is a DOS code (`Dos::ErrorCode`).
 enum MessageCode : int {
@@ -48,6 +49,10 @@ void CheckIoResult();
 int PrinterPortStatus(int port);
 /// True when the printer on the first port is ready; otherwise shows why and returns false.
 bool PrinterReady();
+/// "Gedruckt: <file>", "An Drucker <name> gesendet" or "In die Zwischenablage gelegt", in code
+/// page 437, shortened to fit the status line.
+std::string PrintedNotice(const Platform::PrintedTo& where);
 /// The printing convention: `PrinterReady`, then the lines with CR LF on "PRN", then the close.
-/// A failure while writing is shown like any file error. Returns whether everything went out.
+/// A failure while writing is shown like any file error; a print that went out says where it
+/// went for one second (`PrintedNotice`). Returns whether everything went out.
 bool PrintLines(const std::vector<std::string>& lines);

@@ -75,7 +75,7 @@ TEST_F(CalculatorsByMouse, TheStoichiometryRunsFromItsButtonPrintsAndClosesExact
     Key("Enter");
     EXPECT_EQ(Read(525 - 64, 315, 8), "50.00000");
     Click(230, 360);  // "Drucken"
-    Wait(600);
+    Wait(1600);        // and the second of the notice where it went
     EXPECT_EQ(ReadFile("PRN.TXT"),
               "\r\n"
               "Masse               g : 100.00000\r\n"

@@ -201,7 +201,8 @@ TEST_F(StoichiometryRun, AClickOnARelationHighlightsAndStartsIt)
 
 TEST_F(StoichiometryRun, ClosingPutsBackTheScreenExactlyAndLeavesTheWindowRequest)
 {
-    const Region before = Screen();
+    // Above the status line, which the print's notice leaves cleared.
+    const Region before = Capture(0, 0, 639, 463);
     Type("u");
     CloseWindow();
     Choose(1);
@@ -209,9 +210,10 @@ TEST_F(StoichiometryRun, ClosingPutsBackTheScreenExactlyAndLeavesTheWindowReques
     Field("2");
     Press("d");
     Key("Esc");
-    Wait(400);
+    Wait(1400);  // after the second of the print notice
     EXPECT_FALSE(Running());
-    EXPECT_EQ(Screen(), before) << Differences(Screen(), before);
+    const Region after = Capture(0, 0, 639, 463);
+    EXPECT_EQ(after, before) << Differences(after, before);
     EXPECT_TRUE(CloseRequestPending());
 }
 

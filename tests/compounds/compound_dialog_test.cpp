@@ -466,6 +466,12 @@ TEST_F(CompoundDialogScenario, PrintsTheNameFormulaAndTheTenLines)
                                    " 1  Sauerstoff" + blanks35 + "\r\n"
                                    "\r\n\r\n\r\n\r\n\r\n\r\n\r\n"
                                    "Molekülmasse [g/mol]: 18.01500" + blanks19 + "\r\n");
+    // For a second the status line says where it went: the end of the printer file's path.
+    const std::string file = (Folder() / "PRN.TXT").string();
+    const std::string shown = file.size() <= 55 ? file : "..." + file.substr(file.size() - 52);
+    EXPECT_EQ(Status(), "Gedruckt: " + shown);
+    Wait(1000);
+    EXPECT_EQ(Status(), "");
     EXPECT_EQ(Pixel(223, 327), White);
     EXPECT_TRUE(DialogOpen());
 }

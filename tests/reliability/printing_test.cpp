@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
@@ -60,10 +61,11 @@ protected:
         int code = -1;
         std::string statusLine;  // read half-way through the message's second
         bool lineClearedAfterwards = false;
+        std::string clipboard;   // what the host's clipboard holds afterwards
     };
 
     // `PrintLines` as a dialog calls it, on the scripted host in graphics.
-    static Printed Print(const std::vector<std::string>& lines)
+    static Printed Print(const std::vector<std::string>& lines, std::size_t statusCharacters = 42)
     {
         static const std::vector<std::string>* toPrint = nullptr;
         static Printed printed;
@@ -71,7 +73,7 @@ protected:
         printed = Printed{};
         std::ostringstream answers;
         Headless::HeadlessHost host(answers);
-        host.Load(Headless::ParseScript("wait 500\nread 110 466 " + std::to_string(DeviceFault.size() - 1) + "\n").commands);
+        host.Load(Headless::ParseScript("wait 500\nread 110 466 " + std::to_string(statusCharacters) + "\n").commands);
         host.SetEndWhenScriptUsedUp(false);
         Headless::RunScripted(host, []() -> int {
             int driver = Graph::RegisterBGIdriver(Graph::EgaVgaDriver());
@@ -83,6 +85,7 @@ protected:
             printed.lineClearedAfterwards = Graph::GetPixel(110, 466) == 7 && Graph::GetPixel(300, 470) == 7;
             Platform::ExitProgram(0);
         });
+        printed.clipboard = host.ClipboardText();
         printed.statusLine = answers.str();
         if (!printed.statusLine.empty() && printed.statusLine.back() == '\n') {
             printed.statusLine.pop_back();
@@ -132,6 +135,45 @@ TEST_F(Printing, AFailingSpoolerOrAFullDeviceIsReportedAndTheNextPrintGoesOut)
         EXPECT_EQ(ReadBytes(file), "H2O\r\nNaCl\r\n");
         fs::remove(file);
     }
+}
+
+TEST_F(Printing, APrintThatWentOutSaysWhereForOneSecond)
+{
+    const std::string longFolder = (Folder() / "ein-recht-langer-ordnername-fuer-den-druck").string();
+    fs::create_directory(longFolder);
+    struct Case {
+        std::string setting;
+        const char* spooler;  // the fake lp's script, or nullptr
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"druck.txt", nullptr, "Gedruckt: druck.txt"},
+        {longFolder + "/druck.txt", nullptr, "Gedruckt: ..." + (longFolder + "/druck.txt").substr(longFolder.size() + 10 - 52)},
+        {"lp -d labor", "/bin/cat > /dev/null", "An Drucker labor gesendet"},
+        {"lp -d " + std::string(50, 'x'), "/bin/cat > /dev/null", "An Drucker " + std::string(42, 'x') + "... gesendet"},
+        {"clipboard", nullptr, "In die Zwischenablage gelegt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        setenv("QXATOMIK_PRN", c.setting.c_str(), 1);
+        if (c.spooler != nullptr) {
+            FakeSpooler(c.spooler);
+        }
+        const Printed printed = Print({"H2O", Cp437::FromUtf8("Größe")}, 65);
+        EXPECT_TRUE(printed.done);
+        EXPECT_EQ(printed.statusLine, c.notice + std::string(65 - Cp437::FromUtf8(c.notice).size(), ' '));
+        EXPECT_TRUE(printed.lineClearedAfterwards);
+    }
+    EXPECT_EQ(ReadBytes(Folder() / "druck.txt"), "H2O\r\nGröße\r\n");
+}
+
+TEST_F(Printing, TheClipboardTargetTakesThePrintedTextWithPlainLineEnds)
+{
+    setenv("QXATOMIK_PRN", "clipboard", 1);
+    const Printed printed = Print({"Verbindung: Wasser \"H2O\"", "", Cp437::FromUtf8("Molekülmasse [g/mol]: 18.01500")});
+    EXPECT_TRUE(printed.done);
+    EXPECT_EQ(printed.clipboard, "Verbindung: Wasser \"H2O\"\n\nMolekülmasse [g/mol]: 18.01500\n");
+    EXPECT_FALSE(fs::exists(Folder() / "PRN.TXT"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/headless/script.h"
@@ -33,6 +34,13 @@ public:
     void WaitForInput(std::int64_t maxMicros) override;
     void ScreenChanged(const Platform::Screen&) override {}
     [[noreturn]] void Terminate(int status) override;
+    /// Kept for the test: the last text put on the clipboard.
+    bool SetClipboardText(std::string_view utf8Text) override
+    {
+        clipboard_ = utf8Text;
+        return true;
+    }
+    const std::string& ClipboardText() const { return clipboard_; }
 
     /// Moves virtual time on (for tests that drive the host directly).
     void Advance(std::int64_t micros) { now_ += micros; }
@@ -49,6 +57,7 @@ private:
     std::size_t next_ = 0;
     std::int64_t loadedAt_ = 0;
     bool endWhenUsedUp_ = true;
+    std::string clipboard_;
 };
 
 /// Answers of the screen queries, also used by in-process tests.

@@ -40,6 +40,13 @@ public:
     void WaitForInput(std::int64_t maxMicros) override;
     void ScreenChanged(const Platform::Screen&) override {}
     [[noreturn]] void Terminate(int status) override;
+    /// Kept for the test: the last text put on the clipboard.
+    bool SetClipboardText(std::string_view utf8Text) override
+    {
+        clipboard_ = utf8Text;
+        return true;
+    }
+    const std::string& ClipboardText() const { return clipboard_; }
     /// Kept for the test, not written anywhere.
     void ErrorLine(std::string_view utf8Line) override { errorLines_.emplace_back(utf8Line); }
     const std::vector<std::string>& ErrorLines() const { return errorLines_; }
@@ -57,6 +64,7 @@ private:
     int status_ = -1;
     std::thread thread_;
     std::vector<std::string> errorLines_;
+    std::string clipboard_;
 };
 
 }  // namespace Headless

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 #include "platform/machine.h"
@@ -39,6 +40,8 @@ public:
     void WaitForInput(std::int64_t maxMicros) override;
     void ScreenChanged(const Platform::Screen& screen) override;
     [[noreturn]] void Terminate(int status) override;
+    /// SDL's clipboard (sdl_clipboard.cpp).
+    bool SetClipboardText(std::string_view utf8Text) override;
 
 private:
     // What the window shows, so that a frame rewrites only the lines whose picture changed.
