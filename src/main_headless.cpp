@@ -14,6 +14,8 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
+#include "platform/posix/posix_host.h"
+#include "platform/settings.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv)
@@ -66,6 +68,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    Platform::TheSettings() = Posix::SettingsFromEnvironment();
     Headless::HeadlessHost host(std::cout, start);
     host.Load(script.commands);
     Platform::TheMachine().profile.vgaBios = !unfit;

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // qx-atomik: the program in a real window.
-#include <cstdio>
 #include <string>
 
+#include "platform/posix/posix_host.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/settings.h"
 #include "shell/program.h"
 
 int main()
 {
+    Platform::TheSettings() = Posix::SettingsFromEnvironment();
     SdlHost::SdlHost host;
     std::string error;
     if (!host.Open(error)) {
-        std::fprintf(stderr, "qx-atomik: %s\n", error.c_str());
+        host.ErrorLine("qx-atomik: " + error);
         return 1;
     }
     Platform::InstallHost(&host);

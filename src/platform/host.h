@@ -1,15 +1,41 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one seam between the emulated PC and the world it runs in: a real window or a test script.
+//
+// Every way the program reaches the outside passes through a `Host`: the clock, input, the
+// screen, programs it starts (the print spooler), the clipboard, the error line of a failed
+// start, the end of the process and the hook after a saved file. Files go through the DOS file
+// seam (`Dos::FileOps`), which the hosts' POSIX implementation provides (platform/posix/), as
+// it provides the settings read from the environment at start (`Platform::Settings`).
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Platform {
 
 struct Screen;
+
+/// A program to start: no shell; standard input fed from `input`, then closed.
+struct ProgramCall {
+    std::vector<std::string> arguments;  // the program (a path from `FindProgram`) and its arguments
+    std::string input;
+    bool captureOutput = false;  // standard output into `ProgramRun::output`, else discarded
+    bool quiet = false;          // standard error discarded, else the host's own
+    bool plainLocale = false;    // messages in the C locale, for output that is parsed
+    int timeoutMs = 0;           // the program is killed when it is not done by then
+};
+
+/// What became of a `ProgramCall`.
+struct ProgramRun {
+    bool started = false;
+    bool finished = false;  // ended by itself within the time, having taken all its input
+    int exitStatus = -1;    // its exit status when it ended normally
+    std::string output;     // what it wrote to standard output, when asked for
+};
 
 /// What the emulated PC needs from the machine it runs on. Exactly one host is installed at a
 /// time (`InstallHost`); every service of platform/ reaches the outside only through it.
@@ -41,15 +67,27 @@ public:
     /// may coalesce several calls into one picture. Never blocks for longer than a frame.
     virtual void ScreenChanged(const Screen& screen) = 0;
 
-    /// Writes one line (UTF-8, without its line end) where a user sees why the program could
-    /// not run: the standard error of the process; a scripted host keeps it as well. Never
-    /// blocks for long.
-    virtual void ErrorLine(std::string_view utf8Line);
+    /// The full path of the program `name` (a bare name is looked for in the folders of the
+    /// setting `programPath`), or empty when there is none. Never blocks for long.
+    virtual std::string FindProgram(std::string_view name) = 0;
+
+    /// Starts `call.arguments` and feeds it, without a shell. Blocks until the program has
+    /// ended or `call.timeoutMs` has passed (then kills it); never longer.
+    virtual ProgramRun RunProgram(const ProgramCall& call) = 0;
+
+    /// A save has put the complete file `path` in place. A host whose files live in a store of
+    /// their own (the browser's) writes it through here. Never blocks for long.
+    virtual void FileSaved(std::string_view path) = 0;
 
     /// Puts `utf8Text` on the desktop's clipboard in place of what it held; false when there is
     /// no clipboard or it refused. A scripted host keeps the text for the test. Never blocks for
     /// long.
-    virtual bool SetClipboardText(std::string_view utf8Text);
+    virtual bool SetClipboardText(std::string_view utf8Text) = 0;
+
+    /// Writes one line (UTF-8, without its line end) where a user sees why the program could
+    /// not run: the standard error of the process; a scripted host keeps it as well. Never
+    /// blocks for long.
+    virtual void ErrorLine(std::string_view utf8Line) = 0;
 
     /// Ends the process (or the scripted run) with `status`, after the exit chain has run.
     [[noreturn]] virtual void Terminate(int status) = 0;
@@ -71,5 +109,7 @@ private:
 /// Installs the host every service uses from now on. Not owned.
 void InstallHost(Host* host);
 Host& CurrentHost();
+/// Whether a host is installed (the data-file tools run the save routine without one).
+bool HostInstalled();
 
 }  // namespace Platform

@@ -3,7 +3,6 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/host.h"
 
@@ -54,14 +53,7 @@ void InstallHost(Host* newHost) { host = newHost; }
 
 Host& CurrentHost() { return *host; }
 
-bool Host::SetClipboardText(std::string_view) { return false; }
-
-void Host::ErrorLine(std::string_view utf8Line)
-{
-    std::fwrite(utf8Line.data(), 1, utf8Line.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
+bool HostInstalled() { return host != nullptr; }
 
 std::size_t KeysWaiting() { return CountKeys(TheMachine().keyboardBuffer); }
 

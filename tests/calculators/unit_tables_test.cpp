@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "ui/messages.h"
 #include "ui/number_text.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -147,11 +148,11 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "qx-units-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        setenv("QXATOMIK_PRN", (folder_ / "PRN.TXT").c_str(), 1);
+        Platform::TheSettings().printer = (folder_ / "PRN.TXT").string();
     }
     void TearDown() override
     {
-        unsetenv("QXATOMIK_PRN");
+        Platform::TheSettings() = {};
         std::filesystem::remove_all(folder_);
     }
     std::string Printed() const

@@ -23,6 +23,7 @@
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
 #include "ui/shell_state.h"
+#include "platform/settings.h"
 
 namespace CompoundTests {
 
@@ -89,7 +90,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         std::filesystem::current_path(folder_);
-        setenv("QXATOMIK_PRN", (folder_ / "PRN.TXT").c_str(), 1);
+        Platform::TheSettings().printer = (folder_ / "PRN.TXT").string();
     }
 
     void TearDown() override
@@ -97,7 +98,7 @@ protected:
         std::filesystem::current_path(previous_);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
-        unsetenv("QXATOMIK_PRN");
+        Platform::TheSettings() = {};
     }
 
     void WriteFile(const std::string& name, const std::string& bytes) const

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "ui/menu_state.h"
 #include "ui/shell_state.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -384,7 +385,7 @@ TEST_F(ElementCardTest, PrintsTheSixteenLines)
 
 TEST_F(ElementCardTest, WithoutAPrinterNothingIsPrinted)
 {
-    setenv("QXATOMIK_PRN", "none", 1);
+    Platform::TheSettings().printer = "none";
     OpenCard(1);
     Type("d");
     Wait(800);

@@ -14,6 +14,9 @@
 #include "platform/exit_chain.h"
 #include "platform/graph.h"
 #include "platform/headless/headless_host.h"
+#include "platform/host.h"
+#include "platform/posix/posix_host.h"
+#include "platform/settings.h"
 #include "ui/status_line.h"
 
 namespace {
@@ -37,8 +40,13 @@ int PrintProgram()
 int main(int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
+    Platform::TheSettings() = Posix::SettingsFromEnvironment();
+    std::ostringstream answers;
+    Headless::HeadlessHost host(answers);
     if (command == "status") {
+        Platform::InstallHost(&host);
         std::cout << PrinterPortStatus(0) << "\n";
+        Platform::InstallHost(nullptr);
         return 0;
     }
     if (command != "print") {
@@ -48,8 +56,6 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         lines.push_back(Cp437::FromUtf8(argv[i]));
     }
-    std::ostringstream answers;
-    Headless::HeadlessHost host(answers);
     host.SetEndWhenScriptUsedUp(false);
     return Headless::RunScripted(host, PrintProgram);
 }

@@ -8,6 +8,7 @@
 
 #include "emulated_pc.h"
 #include "platform/exit_chain.h"
+#include "platform/posix/posix_host.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(Keyboard, AHeldKeysRepeatsEnterOnlyAnEmptyBufferAndGoWithTheRelease)
 }
 
 // Hands out one key when the clock reaches a set time, and counts how often it was waited on.
-class LateKeyHost final : public Platform::Host {
+class LateKeyHost final : public Posix::PosixHost {
 public:
     std::int64_t now = 0;
     std::int64_t keyAt = 0;

@@ -11,6 +11,7 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/posix/posix_host.h"
 
 namespace PlatformTest {
 
@@ -20,7 +21,7 @@ struct Ended {
 };
 
 /// No input arrives by itself; waiting moves the clock on by the time waited.
-class ManualHost final : public Platform::Host {
+class ManualHost final : public Posix::PosixHost {
 public:
     std::int64_t now = 10LL * 3600 * 1000000;  // 10:00 in the morning
 

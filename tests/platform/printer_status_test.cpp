@@ -18,12 +18,30 @@
 #include "platform/printer.h"
 #include "support/scenario.h"
 #include "ui/status_line.h"
+#include "platform/settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// Sets an environment variable for one test and puts the old value back afterwards.
+/// Sets a variable of this process's environment (what a started program inherits) for one test
+/// and puts the old value back afterwards.
+/// Sets a setting for one test and puts the old value back afterwards (nullptr: unset).
+class ScopedSetting {
+public:
+    ScopedSetting(std::string Platform::Settings::*field, const char* value)
+        : field_(field), old_(Platform::TheSettings().*field)
+    {
+        Set(value);
+    }
+    ~ScopedSetting() { Platform::TheSettings().*field_ = old_; }
+    void Set(const char* value) { Platform::TheSettings().*field_ = value != nullptr ? value : ""; }
+
+private:
+    std::string Platform::Settings::*field_;
+    std::string old_;
+};
+
 class ScopedVariable {
 public:
     ScopedVariable(const char* name, const char* value) : name_(name)
@@ -110,8 +128,8 @@ protected:
 
     fs::path folder;
     fs::path bin;
-    ScopedVariable path {"PATH", nullptr};
-    ScopedVariable setting {"QXATOMIK_PRN", nullptr};
+    ScopedSetting path {&Platform::Settings::programPath, nullptr};
+    ScopedSetting setting {&Platform::Settings::printer, nullptr};
     ScopedVariable locale {"LC_ALL", "de_DE.UTF-8"};
 };
 
@@ -201,7 +219,7 @@ TEST_F(PrinterStatus, AFullDiskIsAPrinterOutOfPaper)
                 fill << block << std::flush;
             }
         }
-        setenv("QXATOMIK_PRN", (disk / "PRN.TXT").c_str(), 1);
+        Platform::TheSettings().printer = (disk / "PRN.TXT").string();
         const int status = PrinterPortStatus(0);
         Platform::OpenPrinterJob();
         Platform::WritePrinterJob("Zeile\r\n");
@@ -240,7 +258,7 @@ protected:
     }
 
     fs::path bin;
-    ScopedVariable path {"PATH", nullptr};
+    ScopedSetting path {&Platform::Settings::programPath, nullptr};
 };
 
 TEST_F(SpoolerScenario, PrintingTheCardToASpoolerThatIsNotReadyShowsWhy)
@@ -256,7 +274,7 @@ TEST_F(SpoolerScenario, PrintingTheCardToASpoolerThatIsNotReadyShowsWhy)
          "Drucker ist Offline!"},
         {"scheduler is not running\n", "Drucker ist nicht eingeschaltet!"},
     };
-    setenv("QXATOMIK_PRN", "lp -d labor", 1);
+    Platform::TheSettings().printer = "lp -d labor";
     Start();
     Click(124, 121);  // sodium's cell: selected
     Wait(300);

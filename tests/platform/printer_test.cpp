@@ -14,6 +14,7 @@
 #include "emulated_pc.h"
 #include "platform/dos.h"
 #include "ui/status_line.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ protected:
     void SetUp() override
     {
         EmulatedPc::SetUp();
-        for (const char* name : {"QXATOMIK_PRN", "PATH"}) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
+        saved_ = Platform::TheSettings();
         previous_ = fs::current_path();
         std::string pattern = (fs::temp_directory_path() / "qx-prn-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -63,13 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
+        Platform::TheSettings() = saved_;
         fs::current_path(previous_);
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
@@ -78,11 +70,7 @@ protected:
 
     static void Setting(const std::optional<std::string>& value)
     {
-        if (value) {
-            setenv("QXATOMIK_PRN", value->c_str(), 1);
-        } else {
-            unsetenv("QXATOMIK_PRN");
-        }
+        Platform::TheSettings().printer = value.value_or("");
     }
     /// A spooler standing in for lp on a PATH of its own: it keeps its arguments and its input.
     void FakeSpooler(const std::string& body)
@@ -90,7 +78,7 @@ protected:
         const fs::path program = folder_ / "bin" / "lp";
         std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
         fs::permissions(program, fs::perms::owner_all);
-        setenv("PATH", (folder_ / "bin").c_str(), 1);
+        Platform::TheSettings().programPath = (folder_ / "bin").string();
     }
     /// Prints one job through the PRN device as the dialogs do; returns the code it leaves.
     static int Print(const std::string& cp437Line)
@@ -112,7 +100,7 @@ protected:
     const fs::path& Folder() const { return folder_; }
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    Platform::Settings saved_;
     fs::path folder_;
     fs::path previous_;
 };
@@ -121,7 +109,7 @@ TEST_F(Printer, PortStatusFollowsTheSetting)
 {
     std::ofstream(Folder() / "datei") << "x";
     fs::create_directory(Folder() / "ordner");
-    setenv("PATH", (Folder() / "bin").c_str(), 1);  // no lp on it
+    Platform::TheSettings().programPath = (Folder() / "bin").string();  // no lp on it
 
     struct Case {
         std::optional<std::string> setting;
@@ -182,7 +170,7 @@ TEST_F(Printer, FailingTargetsGiveACodeAndNeverHang)
     fs::create_directory(Folder() / "ordner");
     EXPECT_EQ(Print("x"), 5);
 
-    setenv("PATH", (Folder() / "leer").c_str(), 1);
+    Platform::TheSettings().programPath = (Folder() / "leer").string();
     Setting("lp");
     EXPECT_EQ(Print("x"), 160);  // no spooler at all
 

@@ -21,6 +21,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "shell/program.h"
+#include "platform/settings.h"
 
 namespace Reliability {
 
@@ -125,7 +126,7 @@ void CheckFolder(const fs::path& folder, Report& report)
             fs::permissions(folder / name, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
         }
         fs::current_path(folder);
-        setenv("QXATOMIK_PRN", (folder / "PRN.TXT").c_str(), 1);
+        Platform::TheSettings().printer = (folder / "PRN.TXT").string();
         const Headless::ParsedScript parsed = Headless::ParseScript(Join(script));
         if (!parsed.error.empty()) {
             Note(report, "script: " + parsed.error);

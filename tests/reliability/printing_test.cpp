@@ -20,6 +20,7 @@
 #include "platform/headless/script.h"
 #include "reliability/save_support.h"
 #include "ui/status_line.h"
+#include "platform/settings.h"
 
 namespace Reliability {
 namespace {
@@ -33,17 +34,14 @@ protected:
     void SetUp() override
     {
         WorkingFolder::SetUp();
-        const char* path = std::getenv("PATH");
-        path_ = path != nullptr ? std::optional<std::string>(path) : std::nullopt;
+        saved_ = Platform::TheSettings();
         fs::create_directory(Folder() / "bin");
         // As the program starts: whatever the printer code does about SIGPIPE, it does itself.
         std::signal(SIGPIPE, SIG_DFL);
     }
     void TearDown() override
     {
-        if (path_) {
-            setenv("PATH", path_->c_str(), 1);
-        }
+        Platform::TheSettings() = saved_;
         WorkingFolder::TearDown();
     }
 
@@ -53,7 +51,7 @@ protected:
         const fs::path program = Folder() / "bin" / "lp";
         std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
         fs::permissions(program, fs::perms::owner_all);
-        setenv("PATH", (Folder() / "bin").c_str(), 1);
+        Platform::TheSettings().programPath = (Folder() / "bin").string();
     }
 
     struct Printed {
@@ -93,7 +91,7 @@ protected:
         return printed;
     }
 
-    std::optional<std::string> path_;
+    Platform::Settings saved_;
 };
 
 // Enough text that no pipe takes it all before the spooler has read.
@@ -116,7 +114,7 @@ TEST_F(Printing, AFailingSpoolerOrAFullDeviceIsReportedAndTheNextPrintGoesOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setenv("QXATOMIK_PRN", c.setting, 1);
+        Platform::TheSettings().printer = c.setting;
         if (c.spooler != nullptr) {
             FakeSpooler(c.spooler);
         }
@@ -128,7 +126,7 @@ TEST_F(Printing, AFailingSpoolerOrAFullDeviceIsReportedAndTheNextPrintGoesOut)
 
         // The same dialog prints again, to a printer that works.
         const fs::path file = Folder() / "druck.txt";
-        setenv("QXATOMIK_PRN", file.c_str(), 1);
+        Platform::TheSettings().printer = file.string();
         const Printed again = Print({"H2O", "NaCl"});
         EXPECT_TRUE(again.done);
         EXPECT_EQ(again.code, 0);
@@ -155,7 +153,7 @@ TEST_F(Printing, APrintThatWentOutSaysWhereForOneSecond)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        setenv("QXATOMIK_PRN", c.setting.c_str(), 1);
+        Platform::TheSettings().printer = c.setting;
         if (c.spooler != nullptr) {
             FakeSpooler(c.spooler);
         }
@@ -169,7 +167,7 @@ TEST_F(Printing, APrintThatWentOutSaysWhereForOneSecond)
 
 TEST_F(Printing, TheClipboardTargetTakesThePrintedTextWithPlainLineEnds)
 {
-    setenv("QXATOMIK_PRN", "clipboard", 1);
+    Platform::TheSettings().printer = "clipboard";
     const Printed printed = Print({"Verbindung: Wasser \"H2O\"", "", Cp437::FromUtf8("Molekülmasse [g/mol]: 18.01500")});
     EXPECT_TRUE(printed.done);
     EXPECT_EQ(printed.clipboard, "Verbindung: Wasser \"H2O\"\n\nMolekülmasse [g/mol]: 18.01500\n");

@@ -15,6 +15,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/script.h"
 #include "ui/status_line.h"
+#include "platform/settings.h"
 
 namespace Reliability {
 
@@ -155,7 +156,7 @@ void WorkingFolder::SetUp()
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     fs::current_path(folder_);
-    setenv("QXATOMIK_PRN", (folder_ / "PRN.TXT").c_str(), 1);
+    Platform::TheSettings().printer = (folder_ / "PRN.TXT").string();
 }
 
 void WorkingFolder::TearDown()
@@ -164,7 +165,7 @@ void WorkingFolder::TearDown()
     fs::current_path(previous_);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
-    unsetenv("QXATOMIK_PRN");
+    Platform::TheSettings() = {};
 }
 
 std::vector<std::string> WorkingFolder::Entries() const

@@ -12,6 +12,7 @@
 #include "platform/headless/script.h"
 #include "platform/machine.h"
 #include "shell/program.h"
+#include "platform/settings.h"
 
 void Scenario::SetUp()
 {
@@ -20,7 +21,7 @@ void Scenario::SetUp()
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     std::filesystem::current_path(folder_);
-    setenv("QXATOMIK_PRN", (folder_ / "PRN.TXT").c_str(), 1);
+    Platform::TheSettings().printer = (folder_ / "PRN.TXT").string();
 }
 
 void Scenario::TearDown()
@@ -33,7 +34,7 @@ void Scenario::TearDown()
     std::error_code ignored;
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(folder_, ignored);
-    unsetenv("QXATOMIK_PRN");
+    Platform::TheSettings() = {};
 }
 
 bool Scenario::CopyDelivered(const std::string& name)

@@ -11,6 +11,7 @@
 #include "platform/headless/stepped_host.h"
 #include "ui/messages.h"
 #include "ui/status_line.h"
+#include "platform/settings.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ TEST(StatusLine, PrinterReadyForEachPortState)
         {"/nonexistent-folder/prn.txt", false, "Drucker ist Offline!"},
         {"lp", false, "Drucker ist nicht eingeschaltet!"},  // no spooler program on the PATH
     };
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (folder + "/qx-no-programs-here").c_str(), 1);
+    const Platform::Settings saved = Platform::TheSettings();
+    Platform::TheSettings().programPath = folder + "/qx-no-programs-here";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        setenv("QXATOMIK_PRN", c.setting, 1);
+        Platform::TheSettings().printer = c.setting;
         Headless::SteppedHost host;
         host.Start(CheckPrinter);
         host.Run(300);
@@ -106,8 +107,7 @@ TEST(StatusLine, PrinterReadyForEachPortState)
         EXPECT_FALSE(host.Running());
         EXPECT_EQ(readyResult, c.ready);
     }
-    setenv("PATH", path.c_str(), 1);
-    unsetenv("QXATOMIK_PRN");
+    Platform::TheSettings() = saved;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/headless/script.h"
-#include "platform/host.h"
+#include "platform/posix/posix_host.h"
 
 namespace Headless {
 
@@ -18,7 +18,7 @@ struct RunEnded {
     int status;
 };
 
-class HeadlessHost final : public Platform::Host {
+class HeadlessHost final : public Posix::PosixHost {
 public:
     /// `startMicros`: the virtual time of day the run starts at (default 10:00).
     explicit HeadlessHost(std::ostream& answers, std::int64_t startMicros = 10LL * 3600 * 1000000);

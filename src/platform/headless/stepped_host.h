@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/posix/posix_host.h"
 
 namespace Headless {
 
-class SteppedHost final : public Platform::Host {
+class SteppedHost final : public Posix::PosixHost {
 public:
     explicit SteppedHost(std::int64_t startMicros = 10LL * 3600 * 1000000);
     ~SteppedHost() override;

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/posix/posix_host.h"
 #include "platform/sdl/latency_probe.h"
 
 struct SDL_Window;
@@ -24,7 +24,7 @@ struct SDL_MouseButtonEvent;
 
 namespace SdlHost {
 
-class SdlHost final : public Platform::Host {
+class SdlHost final : public Posix::PosixHost {
 public:
     SdlHost() = default;
     ~SdlHost() override;
