@@ -2,7 +2,7 @@
 # The delivered compound file FORMEL.DAT, made from data/compounds.tsv by our own record code.
 add_executable(qx-make-compound-file tools/make_compound_file.cpp)
 qx_target_defaults(qx-make-compound-file)
-target_link_libraries(qx-make-compound-file PRIVATE qx_program qx_platform)
+target_link_libraries(qx-make-compound-file PRIVATE qx_program qx_platform qx_platform_posix)
 
 qx_require_files(${CMAKE_SOURCE_DIR}/data/compounds.tsv)
 add_custom_command(

@@ -2,7 +2,7 @@
 # The delivered element file DATEN.DAT, made from data/elements.tsv by our own record code.
 add_executable(qx-make-element-file tools/make_element_file.cpp)
 qx_target_defaults(qx-make-element-file)
-target_link_libraries(qx-make-element-file PRIVATE qx_program qx_platform qx_platform_headless)
+target_link_libraries(qx-make-element-file PRIVATE qx_program qx_platform qx_platform_headless qx_platform_posix)
 
 qx_require_files(${CMAKE_SOURCE_DIR}/data/elements.tsv)
 add_custom_command(

@@ -55,6 +55,8 @@ int HostProgram()
 
 ScratchFolder::ScratchFolder() : previous_(fs::current_path().string())
 {
+    // The file code runs here without a host too: its files are the system's.
+    Dos::SetHostlessFileOps(&Posix::TheSystemFiles());
     static Folder folder;
     if (folder.path.empty()) {
         // In memory where the system offers it: tens of thousands of saves a minute.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "platform/posix/posix_files.h"
 
 namespace Fuzz {
 
@@ -44,7 +45,7 @@ int RunInHost(const std::function<void()>& body, std::string_view script = {});
 
 /// The operating system's file calls, except that fsync only succeeds: the targets check what
 /// is written, not the disk, and run many thousand saves a second.
-class NoSyncOps final : public Dos::FileOps {
+class NoSyncOps final : public Posix::SystemFiles {
 public:
     int Fsync(int) override { return 0; }
 };

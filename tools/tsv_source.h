@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "platform/posix/posix_files.h"
 #include "ui/len_string.h"
 
 /// Splits at tabs, keeping empty fields.
@@ -106,6 +107,7 @@ private:
 template <typename Record>
 int SaveRecordFile(const char* path, const std::vector<Record>& records)
 {
+    Dos::SetHostlessFileOps(&Posix::TheSystemFiles());  // no host: the tools' files are the system's
     const int code = Dos::SaveRecords(path, records.size(), sizeof(Record),
                                       [&records](std::size_t i) -> const void* { return &records[i]; });
     if (code != 0) {

@@ -4,15 +4,14 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <string_view>
 #include <vector>
-#include <sys/utsname.h>
-#include <unistd.h>
 
+#include "platform/file_ops.h"
+#include "platform/host.h"
 #include "platform/printer.h"
 #include "platform/session.h"
 
@@ -20,16 +19,44 @@ namespace Dos {
 
 namespace {
 
-// The operating system's operations live as long as the process: files held by objects that
-// are destroyed at exit still close through them.
-FileOps& SystemOps()
-{
-    static FileOps* const ops = new FileOps();
-    return *ops;
-}
+// Without a host (a data-file tool that installed no seam, or an object destroyed after the
+// host has gone) every operation fails; nothing here reaches the operating system itself.
+class NoFiles final : public FileOps {
+public:
+    int Open(const char*, int, mode_t) override { return Fail(); }
+    ssize_t Read(int, void*, std::size_t) override { return Fail(); }
+    ssize_t Write(int, const void*, std::size_t) override { return Fail(); }
+    int Fsync(int) override { return Fail(); }
+    int Close(int) override { return Fail(); }
+    int Rename(const char*, const char*) override { return Fail(); }
+    int Unlink(const char*) override { return Fail(); }
+    int Fstat(int, struct stat*) override { return Fail(); }
+    int Lstat(const char*, struct stat*) override { return Fail(); }
+    int Stat(const char*, struct stat*) override { return Fail(); }
+    int StatVfs(const char*, struct statvfs*) override { return Fail(); }
+    ssize_t Readlink(const char*, char*, std::size_t) override { return Fail(); }
+    int Access(const char*, int) override { return Fail(); }
+    int Fchmod(int, mode_t) override { return Fail(); }
+    off_t Seek(int, off_t, int) override { return Fail(); }
+    int Ftruncate(int, off_t) override { return Fail(); }
+    int SetBlocking(int) override { return Fail(); }
+    std::string WorkingFolder() override { return {}; }
+    void SystemVersion(int& major, int& minor) override { major = minor = 0; }
+    std::uint64_t FreeMemory() override { return 0; }
+
+private:
+    static int Fail()
+    {
+        errno = ENOSYS;
+        return -1;
+    }
+};
+
+// The outside world where no host is, like the host itself: set once, kept across runs.
+FileOps* hostlessOps = nullptr;
 
 struct DosState {
-    FileOps* ops = &SystemOps();
+    FileOps* ops = nullptr;  // a seam installed in place of the host's
     int pendingCode = 0;
     // Temporary files of failed saves whose removal failed too; each save tries again first.
     std::vector<std::string> strayTemporaries;
@@ -178,24 +205,21 @@ void RemoveStrayTemporaries()
 
 }  // namespace
 
-int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-ssize_t FileOps::Read(int fd, void* buffer, std::size_t size) { return ::read(fd, buffer, size); }
-ssize_t FileOps::Write(int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); }
-int FileOps::Fsync(int fd) { return ::fsync(fd); }
-int FileOps::Close(int fd) { return ::close(fd); }
-int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
-int FileOps::Unlink(const char* path) { return ::unlink(path); }
-int FileOps::Fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
-int FileOps::Lstat(const char* path, struct stat* info) { return ::lstat(path, info); }
-ssize_t FileOps::Readlink(const char* path, char* buffer, std::size_t size) { return ::readlink(path, buffer, size); }
-int FileOps::Access(const char* path, int mode) { return ::access(path, mode); }
-int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-off_t FileOps::Seek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
-int FileOps::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+void SetFileOps(FileOps* ops) { State().ops = ops; }
 
-void SetFileOps(FileOps* ops) { State().ops = ops != nullptr ? ops : &SystemOps(); }
+void SetHostlessFileOps(FileOps* ops) { hostlessOps = ops; }
 
-FileOps& TheFileOps() { return *State().ops; }
+FileOps& TheFileOps()
+{
+    static NoFiles none;
+    if (State().ops != nullptr) {
+        return *State().ops;
+    }
+    if (Platform::HostInstalled()) {
+        return Platform::CurrentHost().Files();
+    }
+    return hostlessOps != nullptr ? *hostlessOps : none;
+}
 
 int OpenErrorCode(int error, const char* path)
 {
@@ -203,7 +227,7 @@ int OpenErrorCode(int error, const char* path)
     case ENOENT: {
         struct stat info {};
         const std::string folder = DirectoryOf(path);
-        return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 2 : 3;
+        return TheFileOps().Stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 2 : 3;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
@@ -293,8 +317,7 @@ void File::Reset(std::size_t recordSize, FileMode mode)
         SetIoResult(5);
         return;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    TheFileOps().SetBlocking(fd);
     fd_ = fd;
 }
 
@@ -327,8 +350,7 @@ void File::Rewrite(std::size_t recordSize)
         SetIoResult(5);
         return;
     }
-    const int flags = fcntl(fd, F_GETFL);
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    TheFileOps().SetBlocking(fd);
     fd_ = fd;
 }
 
@@ -525,6 +547,14 @@ void File::Close()
 
 namespace {
 
+// Tells the host that `path` is saved whole (the data-file tools save without one).
+void Saved(const std::string& path)
+{
+    if (Platform::HostInstalled()) {
+        Platform::CurrentHost().FileSaved(path);
+    }
+}
+
 // The stamp of a file just written with `hash` over its bytes, from the descriptor it was
 // written through.
 int WrittenStamp(int fd, std::int64_t size, std::uint64_t hash, FileStamp& stamp)
@@ -635,6 +665,9 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
         // in it; the file is rewritten in place (the safe replace stays the rule elsewhere).
         if (exists && (errno == EACCES || errno == EPERM)) {
             const int code = RewriteInPlace(target, count, recordSize, record, written);
+            if (code == 0) {
+                Saved(target);
+            }
             return code == 0 ? 0 : refuse(code);
         }
         return refuse(WriteErrorCode(errno));
@@ -696,45 +729,14 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
     if (written != nullptr) {
         *written = stamp;
     }
+    Saved(target);
     return 0;
 }
 
-std::string CurrentDirectory()
-{
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer) == nullptr) {
-        return {};
-    }
-    return buffer;
-}
+std::string CurrentDirectory() { return TheFileOps().WorkingFolder(); }
 
-void Version(int& major, int& minor)
-{
-    major = 0;
-    minor = 0;
-    struct utsname name {};
-    if (uname(&name) == 0) {
-        std::sscanf(name.release, "%d.%d", &major, &minor);
-    }
-}
+void Version(int& major, int& minor) { TheFileOps().SystemVersion(major, minor); }
 
-std::uint64_t FreeMemory()
-{
-    if (std::FILE* meminfo = std::fopen("/proc/meminfo", "r")) {
-        char line[256];
-        unsigned long long kib = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, meminfo) != nullptr) {
-            found = std::sscanf(line, "MemAvailable: %llu", &kib) == 1;
-        }
-        std::fclose(meminfo);
-        if (found) {
-            return static_cast<std::uint64_t>(kib) * 1024;
-        }
-    }
-    const long pages = sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) : 0;
-}
+std::uint64_t FreeMemory() { return TheFileOps().FreeMemory(); }
 
 }  // namespace Dos

@@ -13,34 +13,20 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 namespace Dos {
 
-/// The seam every file operation of the program passes through. The default forwards to the
-/// operating system; tests install one that fails chosen operations.
-class FileOps {
-public:
-    virtual ~FileOps() = default;
-    virtual int Open(const char* path, int flags, mode_t mode);
-    virtual ssize_t Read(int fd, void* buffer, std::size_t size);
-    virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
-    virtual int Fsync(int fd);
-    virtual int Close(int fd);
-    virtual int Rename(const char* from, const char* to);
-    virtual int Unlink(const char* path);
-    virtual int Fstat(int fd, struct stat* info);
-    virtual int Lstat(const char* path, struct stat* info);
-    virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
-    virtual int Access(const char* path, int mode);
-    virtual int Fchmod(int fd, mode_t mode);
-    virtual off_t Seek(int fd, off_t offset, int whence);
-    virtual int Ftruncate(int fd, off_t length);
-};
+/// The file seam (platform/file_ops.h).
+class FileOps;
 
-/// Installs the seam (nullptr restores the operating system's). Not owned.
+/// Installs a seam in place of the host's (`Platform::Host::Files`; nullptr puts that back).
+/// Not owned.
 void SetFileOps(FileOps* ops);
+/// The seam where no host is installed: a data-file tool, or a test of the file code alone. The
+/// outside world, not state of a run: it stays until it is replaced. Without one, every file
+/// operation outside a host fails (ENOSYS). Not owned.
+void SetHostlessFileOps(FileOps* ops);
+/// The seam in force: the installed one, else the host's, else the hostless one.
 FileOps& TheFileOps();
 
 /// The DOS code for an errno of a failed open or a failed write.
@@ -123,7 +109,8 @@ private:
 /// is rewritten in place instead: written from its start, cut to its new length and flushed,
 /// with the same codes. A failure in the middle of that can leave the file part new.
 ///
-/// After a save `written` (when given) describes the new file, for `FileChangedSince`.
+/// After a save `written` (when given) describes the new file, for `FileChangedSince`, and the
+/// host hears of it (`Platform::Host::FileSaved`).
 int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize,
                 const std::function<const void*(std::size_t)>& record, FileStamp* written = nullptr);
 

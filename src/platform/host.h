@@ -2,10 +2,11 @@
 // The one seam between the emulated PC and the world it runs in: a real window or a test script.
 //
 // Every way the program reaches the outside passes through a `Host`: the clock, input, the
-// screen, programs it starts (the print spooler), the clipboard, the error line of a failed
-// start, the end of the process and the hook after a saved file. Files go through the DOS file
-// seam (`Dos::FileOps`), which the hosts' POSIX implementation provides (platform/posix/), as
-// it provides the settings read from the environment at start (`Platform::Settings`).
+// screen, files (the DOS file seam), programs it starts (the print spooler), the clipboard, the
+// error line of a failed start, the end of the process and the hook after a saved file. The
+// hosts share one POSIX implementation of the services that are not theirs alone
+// (platform/posix/), which also reads the settings from the environment at start
+// (`Platform::Settings`).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace Dos {
+class FileOps;
+}
 
 namespace Platform {
 
@@ -66,6 +71,12 @@ public:
     /// The screen has changed. The host shows it at the latest within one display frame and
     /// may coalesce several calls into one picture. Never blocks for longer than a frame.
     virtual void ScreenChanged(const Screen& screen) = 0;
+
+    /// The file system and the machine's facts the DOS services report (platform/file_ops.h):
+    /// every file operation of the program goes through it, unless a test has put a seam of
+    /// its own in its place (`Dos::SetFileOps`). Each operation blocks only as long as the
+    /// operating system's call.
+    virtual Dos::FileOps& Files() = 0;
 
     /// The full path of the program `name` (a bare name is looked for in the folders of the
     /// setting `programPath`), or empty when there is none. Never blocks for long.

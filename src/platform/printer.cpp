@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/dos.h"
+#include "platform/file_ops.h"
 #include "platform/host.h"
 #include "platform/settings.h"
 #include "platform/session.h"
@@ -99,18 +101,19 @@ int WriteFaultToDos(int error) { return error == ENOSPC || error == EDQUOT ? 159
 
 int AppendToFile(const std::string& path, const std::string& text)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    Dos::FileOps& files = Dos::TheFileOps();
+    const int fd = files.Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return ErrnoToDos(errno);
     }
     // Mended: only a printer file on a full disk is out of paper; a device that takes nothing
     // more (such as /dev/full) has a write fault.
     struct stat info {};
-    const bool regularFile = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool regularFile = files.Fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     std::size_t done = 0;
     int code = 0;
     while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = files.Write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -120,7 +123,7 @@ int AppendToFile(const std::string& path, const std::string& text)
         }
         done += static_cast<std::size_t>(n);
     }
-    if (close(fd) != 0 && code == 0) {
+    if (files.Close(fd) != 0 && code == 0) {
         code = WriteFaultToDos(errno);
     }
     return code;
@@ -256,16 +259,18 @@ std::uint8_t SpoolerStatusBits(const PrinterTarget& target)
 /// takes no new file) is offline, a full disk is out of paper.
 std::uint8_t FileStatusBits(const PrinterTarget& target)
 {
+    Dos::FileOps& files = Dos::TheFileOps();
     const std::string folder = DirectoryOf(target.path);
     struct stat info {};
-    const bool exists = stat(target.path.c_str(), &info) == 0;
+    const bool exists = files.Stat(target.path.c_str(), &info) == 0;
     struct stat folderInfo {};
-    const bool folderUsable = stat(folder.c_str(), &folderInfo) == 0 && S_ISDIR(folderInfo.st_mode) && access(folder.c_str(), W_OK) == 0;
-    if ((exists && (S_ISDIR(info.st_mode) || access(target.path.c_str(), W_OK) != 0)) || (!exists && !folderUsable)) {
+    const bool folderUsable =
+        files.Stat(folder.c_str(), &folderInfo) == 0 && S_ISDIR(folderInfo.st_mode) && files.Access(folder.c_str(), W_OK) == 0;
+    if ((exists && (S_ISDIR(info.st_mode) || files.Access(target.path.c_str(), W_OK) != 0)) || (!exists && !folderUsable)) {
         return OfflineBits;
     }
     struct statvfs space {};
-    if (statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0 && (!exists || S_ISREG(info.st_mode))) {
+    if (files.StatVfs(folder.c_str(), &space) == 0 && space.f_bavail == 0 && (!exists || S_ISREG(info.st_mode))) {
         return OutOfPaperBits;
     }
     return ReadyBits;

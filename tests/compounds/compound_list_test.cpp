@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "compound_support.h"
+#include "platform/posix/posix_files.h"
 #include "ui/status_line.h"
 
 namespace CompoundTests {
@@ -146,7 +147,7 @@ TEST_F(CompoundList, SaveWritesTheRecordsAndAnEmptyListAsAnEmptyFile)
 }
 
 // Every write fails as on a full disk.
-class FullDisk : public Dos::FileOps {
+class FullDisk : public Posix::SystemFiles {
 public:
     ssize_t Write(int, const void*, std::size_t) override
     {
@@ -181,12 +182,12 @@ TEST_F(CompoundList, FailedSaveKeepsTheOldFileAndShowsTheCode)
 }
 
 // A read error half-way through the file.
-class FailingRead : public Dos::FileOps {
+class FailingRead : public Posix::SystemFiles {
 public:
     ssize_t Read(int fd, void* buffer, std::size_t size) override
     {
         if (reads_++ == 0) {
-            return Dos::FileOps::Read(fd, buffer, 69 * 2 < size ? 69 * 2 : size);
+            return Posix::SystemFiles::Read(fd, buffer, 69 * 2 < size ? 69 * 2 : size);
         }
         errno = EIO;
         return -1;

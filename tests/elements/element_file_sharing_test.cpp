@@ -12,6 +12,7 @@
 #include "elements/element_fixture.h"
 #include "platform/dos.h"
 #include "support/scenario.h"
+#include "platform/posix/posix_files.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A folder that refuses every new file, as a folder without write permission does for a user
 // who is not root: creating fails with EACCES, everything else goes to the disk.
-class FolderWithoutRoomForNewFiles final : public Dos::FileOps {
+class FolderWithoutRoomForNewFiles final : public Posix::SystemFiles {
 public:
     int Open(const char* path, int flags, mode_t mode) override
     {
@@ -27,7 +28,7 @@ public:
             errno = EACCES;
             return -1;
         }
-        return FileOps::Open(path, flags, mode);
+        return SystemFiles::Open(path, flags, mode);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "ui/shell_state.h"
 #include "ui/status_line.h"
+#include "platform/posix/posix_files.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FailingLoad,
                                                       "qx-atomik: Elementdatei DATEN.DAT: Zugriff auf Datei verweigert"}));
 
 // A file layer whose writes fail as on a full disk, or whose final rename fails.
-class FailingFileOps : public Dos::FileOps {
+class FailingFileOps : public Posix::SystemFiles {
 public:
     explicit FailingFileOps(bool failRename) : failRename_(failRename) {}
     ssize_t Write(int fd, const void* buffer, std::size_t size) override
@@ -134,7 +135,7 @@ public:
             errno = ENOSPC;
             return -1;
         }
-        return Dos::FileOps::Write(fd, buffer, size);
+        return Posix::SystemFiles::Write(fd, buffer, size);
     }
     int Rename(const char* from, const char* to) override
     {
@@ -142,7 +143,7 @@ public:
             errno = EACCES;
             return -1;
         }
-        return Dos::FileOps::Rename(from, to);
+        return Posix::SystemFiles::Rename(from, to);
     }
 
 private:

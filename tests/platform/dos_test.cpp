@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "emulated_pc.h"
+#include "platform/posix/posix_files.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ const char* Name(Op op)
 
 /// The operating system's file calls, with one chosen call failing, and writes that may come
 /// back short or interrupted.
-class FaultyOps final : public Dos::FileOps {
+class FaultyOps final : public Posix::SystemFiles {
 public:
     Op failing = Op::None;
     int failWith = EIO;
@@ -49,7 +50,7 @@ public:
 
     int Open(const char* path, int flags, mode_t mode) override
     {
-        return Fails(Op::Open) ? -1 : FileOps::Open(path, flags, mode);
+        return Fails(Op::Open) ? -1 : SystemFiles::Open(path, flags, mode);
     }
     ssize_t Write(int fd, const void* buffer, std::size_t size) override
     {
@@ -60,19 +61,19 @@ public:
             errno = EINTR;
             return -1;
         }
-        return FileOps::Write(fd, buffer, shortWrites ? std::min<std::size_t>(size, 3) : size);
+        return SystemFiles::Write(fd, buffer, shortWrites ? std::min<std::size_t>(size, 3) : size);
     }
-    int Fsync(int fd) override { return Fails(Op::Fsync) ? -1 : FileOps::Fsync(fd); }
+    int Fsync(int fd) override { return Fails(Op::Fsync) ? -1 : SystemFiles::Fsync(fd); }
     int Close(int fd) override
     {
         if (Fails(Op::Close)) {
-            FileOps::Close(fd);  // the descriptor is gone all the same, as with a real failed close
+            SystemFiles::Close(fd);  // the descriptor is gone all the same, as with a real failed close
             errno = failWith;
             return -1;
         }
-        return FileOps::Close(fd);
+        return SystemFiles::Close(fd);
     }
-    int Rename(const char* from, const char* to) override { return Fails(Op::Rename) ? -1 : FileOps::Rename(from, to); }
+    int Rename(const char* from, const char* to) override { return Fails(Op::Rename) ? -1 : SystemFiles::Rename(from, to); }
 
 private:
     bool Fails(Op op)
@@ -300,6 +301,14 @@ TEST_F(SaveRecords, ReplacesTheFileWithTheNewRecordsAndLeavesNothingElse)
     EXPECT_EQ(ReadFile("DATEN.DAT"), "11112222");
     EXPECT_EQ(FolderEntries(), std::set<std::string>{"DATEN.DAT"});
     EXPECT_EQ(Dos::IoResult(), 0);
+    EXPECT_EQ(host.saved, std::vector<std::string>{"DATEN.DAT"});  // the host hears of it once
+}
+
+TEST_F(SaveRecords, AFailedSaveIsNotReportedToTheHostAsSaved)
+{
+    ASSERT_EQ(chmod("DATEN.DAT", 0444), 0);
+    EXPECT_EQ(Save(), 5);
+    EXPECT_TRUE(host.saved.empty());
 }
 
 TEST_F(SaveRecords, AFailureAtAnyStepLeavesTheOldFileByteForByte)

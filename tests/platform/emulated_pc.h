@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -30,6 +32,9 @@ public:
     void WaitForInput(std::int64_t maxMicros) override { now += std::max<std::int64_t>(maxMicros, 0); }
     void ScreenChanged(const Platform::Screen&) override {}
     [[noreturn]] void Terminate(int status) override { throw Ended{status}; }
+    void FileSaved(std::string_view path) override { saved.emplace_back(path); }
+
+    std::vector<std::string> saved;  // every file a save reported, in order
 };
 
 class EmulatedPc : public ::testing::Test {

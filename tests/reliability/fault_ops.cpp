@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The counting, failing and killing file seam.
 #include "reliability/fault_ops.h"
+#include "platform/posix/posix_files.h"
 
 #include <algorithm>
 #include <csignal>
@@ -66,12 +67,12 @@ bool FaultOps::ShortNow() const { return shortNow_; }
 
 int FaultOps::Open(const char* path, int flags, mode_t mode)
 {
-    return Faulted("open") ? -1 : FileOps::Open(path, flags, mode);
+    return Faulted("open") ? -1 : SystemFiles::Open(path, flags, mode);
 }
 
 ssize_t FaultOps::Read(int fd, void* buffer, std::size_t size)
 {
-    return Faulted("read") ? -1 : FileOps::Read(fd, buffer, size);
+    return Faulted("read") ? -1 : SystemFiles::Read(fd, buffer, size);
 }
 
 ssize_t FaultOps::Write(int fd, const void* buffer, std::size_t size)
@@ -82,7 +83,7 @@ ssize_t FaultOps::Write(int fd, const void* buffer, std::size_t size)
     if (ShortNow() && size > 1) {
         size = std::max<std::size_t>(1, size / 2);
     }
-    return FileOps::Write(fd, buffer, size);
+    return SystemFiles::Write(fd, buffer, size);
 }
 
 int FaultOps::Fsync(int fd)
@@ -90,7 +91,7 @@ int FaultOps::Fsync(int fd)
     if (Faulted("fsync")) {
         return -1;
     }
-    return skipSync_ ? 0 : FileOps::Fsync(fd);
+    return skipSync_ ? 0 : SystemFiles::Fsync(fd);
 }
 
 int FaultOps::Close(int fd)
@@ -98,44 +99,44 @@ int FaultOps::Close(int fd)
     if (Faulted("close")) {
         // The descriptor is gone all the same, as with a real failed close.
         const int error = errno;
-        FileOps::Close(fd);
+        SystemFiles::Close(fd);
         errno = error;
         return -1;
     }
-    return FileOps::Close(fd);
+    return SystemFiles::Close(fd);
 }
 
 int FaultOps::Rename(const char* from, const char* to)
 {
-    return Faulted("rename") ? -1 : FileOps::Rename(from, to);
+    return Faulted("rename") ? -1 : SystemFiles::Rename(from, to);
 }
 
-int FaultOps::Unlink(const char* path) { return Faulted("unlink") ? -1 : FileOps::Unlink(path); }
+int FaultOps::Unlink(const char* path) { return Faulted("unlink") ? -1 : SystemFiles::Unlink(path); }
 
-int FaultOps::Fstat(int fd, struct stat* info) { return Faulted("fstat") ? -1 : FileOps::Fstat(fd, info); }
+int FaultOps::Fstat(int fd, struct stat* info) { return Faulted("fstat") ? -1 : SystemFiles::Fstat(fd, info); }
 
 int FaultOps::Lstat(const char* path, struct stat* info)
 {
-    return Faulted("lstat") ? -1 : FileOps::Lstat(path, info);
+    return Faulted("lstat") ? -1 : SystemFiles::Lstat(path, info);
 }
 
 ssize_t FaultOps::Readlink(const char* path, char* buffer, std::size_t size)
 {
-    return Faulted("readlink") ? -1 : FileOps::Readlink(path, buffer, size);
+    return Faulted("readlink") ? -1 : SystemFiles::Readlink(path, buffer, size);
 }
 
-int FaultOps::Access(const char* path, int mode) { return Faulted("access") ? -1 : FileOps::Access(path, mode); }
+int FaultOps::Access(const char* path, int mode) { return Faulted("access") ? -1 : SystemFiles::Access(path, mode); }
 
-int FaultOps::Fchmod(int fd, mode_t mode) { return Faulted("fchmod") ? -1 : FileOps::Fchmod(fd, mode); }
+int FaultOps::Fchmod(int fd, mode_t mode) { return Faulted("fchmod") ? -1 : SystemFiles::Fchmod(fd, mode); }
 
 off_t FaultOps::Seek(int fd, off_t offset, int whence)
 {
-    return Faulted("seek") ? -1 : FileOps::Seek(fd, offset, whence);
+    return Faulted("seek") ? -1 : SystemFiles::Seek(fd, offset, whence);
 }
 
 int FaultOps::Ftruncate(int fd, off_t length)
 {
-    return Faulted("ftruncate") ? -1 : FileOps::Ftruncate(fd, length);
+    return Faulted("ftruncate") ? -1 : SystemFiles::Ftruncate(fd, length);
 }
 
 }  // namespace Reliability

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/posix/posix_files.h"
 
 namespace Reliability {
 
@@ -27,7 +28,7 @@ struct Fault {
 /// The faults of every loop: the errnos a save can meet, a short write and an interruption.
 const std::vector<Fault>& AllFaults();
 
-class FaultOps final : public Dos::FileOps {
+class FaultOps final : public Posix::SystemFiles {
 public:
     /// Fail operation `at` (1-based; 0 never) with `fault`; when `persistent`, every operation
     /// after it fails the same way.

@@ -3,6 +3,8 @@
 // the tests pass in any order and any number of times in one process.
 #include <gtest/gtest.h>
 
+#include "platform/dos.h"
+#include "platform/posix/posix_files.h"
 #include "platform/session.h"
 
 namespace {
@@ -19,6 +21,8 @@ class FreshSessionPerTest final : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests of the file code alone run without a host: their files are the system's.
+    Dos::SetHostlessFileOps(&Posix::TheSystemFiles());
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSessionPerTest);
     return RUN_ALL_TESTS();
 }

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/posix/posix_files.h"
+
 extern char** environ;
 
 namespace Posix {
@@ -193,6 +195,8 @@ int ReapChild(const Child& child, std::int64_t deadline, bool timedOut)
 
 
 }  // namespace
+
+Dos::FileOps& PosixHost::Files() { return TheSystemFiles(); }
 
 std::string PosixHost::FindProgram(std::string_view name)
 {

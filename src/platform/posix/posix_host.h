@@ -6,18 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_ops.h"
 #include "platform/host.h"
 #include "platform/settings.h"
 
 namespace Posix {
 
-/// The part of a host that is the same on every POSIX system: programs started for the
-/// printer, the error line on standard error, no clipboard, nothing to do after a save. A host
+/// The part of a host that is the same on every POSIX system: the files, programs started for
+/// the printer, the error line on standard error, no clipboard, nothing to do after a save. A host
 /// derives from it and adds the clock, input, the screen and the end; it overrides what it does
 /// otherwise (the window host has a clipboard, the browser host writes saved files to its
 /// store, the scripted hosts keep the error line and the clipboard for the test).
 class PosixHost : public Platform::Host {
 public:
+    Dos::FileOps& Files() override;
     std::string FindProgram(std::string_view name) override;
     Platform::ProgramRun RunProgram(const Platform::ProgramCall& call) override;
     void FileSaved(std::string_view) override {}

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/posix/posix_host.h"
 #include "platform/machine.h"
 
 namespace WebHost {
@@ -23,7 +23,7 @@ struct InputEvent {
     bool press = false;  // a key or a button went down
 };
 
-class WebHost final : public Platform::Host {
+class WebHost final : public Posix::PosixHost {
 public:
     /// Hooks the page's keyboard and mouse events to the canvas `#screen`.
     void Open();

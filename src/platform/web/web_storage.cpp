@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/posix/posix_files.h"
 
 // Writes the in-memory folder to IndexedDB; 0 once the browser has stored it.
 EM_ASYNC_JS(int, JsStoreWorkingFolder, (), {
@@ -61,11 +62,11 @@ bool CopyFile(const std::string& from, const std::string& to)
 
 // The safe save's last step, the rename, is followed by storing the folder: only then is the
 // new file kept across a reload, so only then does the save succeed.
-class DurableFileOps final : public Dos::FileOps {
+class DurableFileOps final : public Posix::SystemFiles {
 public:
     int Rename(const char* from, const char* to) override
     {
-        if (Dos::FileOps::Rename(from, to) != 0) {
+        if (Posix::SystemFiles::Rename(from, to) != 0) {
             return -1;
         }
         if (JsStoreWorkingFolder() != 0) {
