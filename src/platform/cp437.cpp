@@ -167,4 +167,17 @@ std::string FromUtf8(std::string_view text, bool* exact)
     return out;
 }
 
+std::string TypedFromUtf8(std::string_view text)
+{
+    std::string out;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const int code = FromCodePoint(DecodeUtf8(text, position));
+        if (code > 0) {
+            out += static_cast<char>(code);
+        }
+    }
+    return out;
+}
+
 }  // namespace Cp437

@@ -19,6 +19,9 @@ std::string GlyphsToUtf8(std::string_view text);
 /// Converts UTF-8 to CP437; characters the code page lacks (and broken UTF-8) become '?'
 /// and clear `exact`.
 std::string FromUtf8(std::string_view text, bool* exact = nullptr);
+/// The codes typed UTF-8 text gives on the PC's keyboard: a character the code page lacks (and
+/// broken UTF-8) types nothing, as no key of that keyboard gives it.
+std::string TypedFromUtf8(std::string_view text);
 /// Decodes one UTF-8 character starting at `position`, advancing it; U+FFFD for broken input.
 char32_t DecodeUtf8(std::string_view text, std::size_t& position);
 

@@ -47,6 +47,16 @@ TEST(CodePage437, EveryCodeComesBackFromItsCharacter)
     }
 }
 
+TEST(CodePage437, TypedCharactersTheCodePageLacksTypeNothing)
+{
+    // What a window's text input hands over, as the keyboard would give it.
+    EXPECT_EQ(Cp437::TypedFromUtf8("1538,5 °C"), "1538,5 \xF8" "C");
+    EXPECT_EQ(Cp437::TypedFromUtf8("CuSO4·5H2O"), "CuSO4\xFA" "5H2O");
+    EXPECT_EQ(Cp437::TypedFromUtf8("5 €"), "5 ");
+    EXPECT_EQ(Cp437::TypedFromUtf8("\xC3(\xFF"), "(");
+    EXPECT_EQ(Cp437::TypedFromUtf8("?"), "?");
+}
+
 TEST(CodePage437, LineEndsPassAndUnknownOrBrokenCharactersBecomeQuestionMarks)
 {
     EXPECT_EQ(Cp437::ToUtf8("a\r\nb\x0C"), "a\r\nb\x0C");

@@ -37,7 +37,7 @@ constexpr std::array Cases = {
     Case{"ü", "BracketLeft", None, Kind::Plain, 129},
     Case{"é", "KeyE", None, Kind::Plain, 130},  // composed by the browser after a dead key
     Case{" ", "Space", None, Kind::Plain, ' '},
-    Case{"€", "KeyE", AltGr, Kind::Plain, '?'},  // not in the code page
+    Case{"€", "KeyE", AltGr, Kind::None, 0},  // not in the code page: types nothing
     Case{"@", "KeyQ", AltGr, Kind::Plain, '@'},
     // A dead key and the modifier keys type nothing.
     Case{"Dead", "BracketLeft", None, Kind::None, 0},

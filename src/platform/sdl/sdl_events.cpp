@@ -158,11 +158,10 @@ void SdlHost::OnTextInput(const SDL_TextInputEvent& text)
     if ((SDL_GetModState() & KMOD_CTRL) != 0) {
         return;
     }
-    const std::string cp437 = Cp437::FromUtf8(text.text);
-    for (const char ch : cp437) {
-        if (ch != '\0') {
-            Platform::PushKey(static_cast<std::uint8_t>(ch), lastKeyWasRepeat_);
-        }
+    // Mended: a character the code page lacks (AltGr+E gives the euro sign) typed a question
+    // mark into the field; it now types nothing.
+    for (const char ch : Cp437::TypedFromUtf8(text.text)) {
+        Platform::PushKey(static_cast<std::uint8_t>(ch), lastKeyWasRepeat_);
     }
 }
 

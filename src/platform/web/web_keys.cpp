@@ -101,8 +101,12 @@ KeyPress TranslateKey(std::string_view key, std::string_view code, KeyModifiers 
     if (!SingleCharacter(key, character) || character < U' ' || character == 0x7F) {
         return {};
     }
+    // Mended: a character the code page lacks typed a question mark; it now types nothing.
     const int cp437 = Cp437::FromCodePoint(character);
-    return {KeyPress::Kind::Plain, static_cast<std::uint8_t>(cp437 < 0 ? '?' : cp437)};
+    if (cp437 < 0) {
+        return {};
+    }
+    return {KeyPress::Kind::Plain, static_cast<std::uint8_t>(cp437)};
 }
 
 }  // namespace WebHost
