@@ -30,7 +30,6 @@ struct CalculatorTables {
 };
 
 CalculatorTables& Calculators();
-/// Back to the start of the program: empty labels and zeros.
 
 /// The name of category `k` (1..7) as the menu shows it, in code page 437, without blanks.
 const std::string& UnitCategoryName(int k);

@@ -57,5 +57,3 @@ bool SaveCompounds();
 /// True when another program has changed or removed FORMEL.DAT since the list was loaded or
 /// last saved.
 bool CompoundFileChangedElsewhere();
-
-/// Back to the empty list (for test fixtures and the shell's reset).

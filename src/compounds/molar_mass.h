@@ -95,5 +95,3 @@ MassLinesTable& MassLines();
 /// be computed shows the failure message on the status line for one second (`WaitMs`) and
 /// leaves `MassLines` empty.
 void MolarMass(std::uint16_t index);
-
-/// Empties `MassLines` (for test fixtures and the shell's reset).

@@ -98,5 +98,3 @@ void HardcopySelectBackend(bool vector);
 void HardcopySetColour(std::uint16_t colour);
 /// True on the vector back-end; on the raster back-end once the band number exceeds `BandCount`.
 bool HardcopyDone();
-
-/// Everything of the facility afresh (state, exit hook, page store, driver interface): for tests.

@@ -66,5 +66,4 @@ std::string ReadLn(std::size_t capacity = 255);
 void SetCheckBreak(bool on);
 bool CheckBreak();
 
-
 }  // namespace Crt

@@ -119,5 +119,4 @@ std::string CurrentDirectory();
 void Version(int& major, int& minor);
 std::uint64_t FreeMemory();
 
-
 }  // namespace Dos

@@ -56,6 +56,4 @@ void ForgetBuffer(const void* buffer);
 /// nullptr (and 0) when the address lies in no registered buffer.
 std::uint8_t* FarPointer(FarAddress address, std::size_t* available = nullptr);
 
-/// Empties the vector table and forgets every buffer.
-
 }  // namespace Drivers

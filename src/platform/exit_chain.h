@@ -14,5 +14,4 @@ ExitHandler CurrentExitHandler();
 /// Runs the exit chain once and ends the program with `status` through the host.
 [[noreturn]] void ExitProgram(int status);
 
-
 }  // namespace Platform

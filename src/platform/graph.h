@@ -85,6 +85,4 @@ void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image);
 /// Puts an image with its top-left corner at (x, y). Malformed images put nothing.
 void PutImage(int x, int y, std::span<const std::uint8_t> image, int operation = CopyPut);
 
-/// Back to the state of a freshly started program (for tests).
-
 }  // namespace Graph

@@ -26,4 +26,3 @@ void AskYesNo(std::string_view line1, std::string_view line2, bool& answer);
 /// wrote it: asks "Datei wurde inzwischen geändert." / "Trotzdem speichern?" into
 /// `YesNoAnswer`. True when the save is to go ahead.
 bool SaveDespiteChange();
-

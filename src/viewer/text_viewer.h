@@ -49,7 +49,6 @@ struct ViewerState {
 };
 
 ViewerState& TheViewer();
-/// Closes a file left open and starts the state afresh (for test fixtures).
 
 // The viewer's steps, in the order they are used; open to tests.
 
