@@ -26,6 +26,12 @@ namespace SdlHost {
 
 class SdlHost final : public Posix::PosixHost {
 public:
+    /// The palette in the window surface's pixel format.
+    struct Colours {
+        std::array<std::uint32_t, 16> mapped{};
+        std::uint32_t black = 0;
+    };
+
     SdlHost() = default;
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -90,6 +96,7 @@ private:
     bool NeedsWholeWindow(const SDL_Surface& surface, int sourceHeight) const;
     void FindChangedRows(const Platform::Screen& screen, int sourceHeight, bool whole);
     void WriteRows(SDL_Surface& surface, const Platform::Screen& screen, int sourceHeight, bool whole);
+    void WritePictureRow(std::uint32_t* row, int width, const std::uint8_t* source, const Colours& colours) const;
 
     SDL_Window* window_ = nullptr;
     const Platform::Screen* screen_ = nullptr;

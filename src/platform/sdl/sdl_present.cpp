@@ -44,6 +44,23 @@ FrameWork& Work()
     return work;
 }
 
+// The 16 colours and black in the surface's pixel format.
+SdlHost::Colours MapColours(const SDL_PixelFormat& format)
+{
+    SdlHost::Colours colours;
+    for (std::size_t i = 0; i < colours.mapped.size(); ++i) {
+        const std::uint32_t rgb = Platform::Palette[i];
+        colours.mapped[i] = SDL_MapRGB(&format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+    }
+    colours.black = SDL_MapRGB(&format, 0, 0, 0);
+    return colours;
+}
+
+std::uint32_t* RowOf(SDL_Surface& surface, int y)
+{
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch);
+}
+
 void AddRun(std::vector<SDL_Rect>& runs, int y, int width)
 {
     if (!runs.empty() && runs.back().y + runs.back().h == y) {
@@ -144,24 +161,15 @@ void SdlHost::WriteRows(SDL_Surface& surface, const Platform::Screen& screen, in
     auto& [changed, sourceColumn, runs] = Work();
     runs.clear();
     SDL_LockSurface(&surface);
-    std::uint32_t mapped[16];
-    for (int i = 0; i < 16; ++i) {
-        const std::uint32_t rgb = Platform::Palette[static_cast<std::size_t>(i)];
-        mapped[i] = SDL_MapRGB(surface.format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                               static_cast<Uint8>(rgb));
-    }
-    const std::uint32_t black = SDL_MapRGB(surface.format, 0, 0, 0);
+    const Colours colours = MapColours(*surface.format);
     sourceColumn.resize(static_cast<std::size_t>(destWidth_));
     for (int x = 0; x < destWidth_; ++x) {
         sourceColumn[static_cast<std::size_t>(x)] = x * Platform::Screen::Width / destWidth_;
     }
-    auto* base = static_cast<std::uint8_t*>(surface.pixels);
-    auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * surface.pitch); };
     std::array<std::uint8_t, Platform::Screen::Width> source{};
     int sourceShown = -1;
     int rowWritten = -1;  // the surface row last written with a line of the picture
     for (int y = 0; y < surface.h; ++y) {
-        std::uint32_t* row = rowAt(y);
         const int inside = y - destY_;
         const bool border = inside < 0 || inside >= destHeight_;
         const int sourceY = border ? -1 : inside * sourceHeight / destHeight_;
@@ -169,25 +177,33 @@ void SdlHost::WriteRows(SDL_Surface& surface, const Platform::Screen& screen, in
             continue;
         }
         AddRun(runs, y, surface.w);
+        std::uint32_t* row = RowOf(surface, y);
         if (border) {
-            std::fill(row, row + surface.w, black);
-        } else if (sourceY == sourceShown && rowWritten == y - 1) {
-            std::memcpy(row, rowAt(y - 1), static_cast<std::size_t>(surface.w) * sizeof(std::uint32_t));
-            rowWritten = y;
+            std::fill(row, row + surface.w, colours.black);
+            continue;
+        }
+        if (sourceY == sourceShown && rowWritten == y - 1) {
+            std::memcpy(row, RowOf(surface, y - 1), static_cast<std::size_t>(surface.w) * sizeof(std::uint32_t));
         } else {
             if (sourceY != sourceShown) {
                 Platform::RenderScreenRow(screen, sourceY, source.data());
                 sourceShown = sourceY;
             }
-            rowWritten = y;
-            std::fill(row, row + destX_, black);
-            for (int x = 0; x < destWidth_; ++x) {
-                row[destX_ + x] = mapped[source[static_cast<std::size_t>(sourceColumn[static_cast<std::size_t>(x)])]];
-            }
-            std::fill(row + destX_ + destWidth_, row + surface.w, black);
+            WritePictureRow(row, surface.w, source.data(), colours);
         }
+        rowWritten = y;
     }
     SDL_UnlockSurface(&surface);
+}
+
+void SdlHost::WritePictureRow(std::uint32_t* row, int width, const std::uint8_t* source, const Colours& colours) const
+{
+    const auto& sourceColumn = Work().sourceColumn;
+    std::fill(row, row + destX_, colours.black);
+    for (int x = 0; x < destWidth_; ++x) {
+        row[destX_ + x] = colours.mapped[source[static_cast<std::size_t>(sourceColumn[static_cast<std::size_t>(x)])]];
+    }
+    std::fill(row + destX_ + destWidth_, row + width, colours.black);
 }
 
 }  // namespace SdlHost
