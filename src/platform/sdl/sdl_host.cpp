@@ -14,6 +14,12 @@
 
 namespace SdlHost {
 
+namespace {
+
+constexpr std::int64_t LongWaitMicros = 100000;
+
+}  // namespace
+
 std::uint64_t SdlHost::MicrosSince(std::uint64_t counter)
 {
     return (SDL_GetPerformanceCounter() - counter) * 1000000 / SDL_GetPerformanceFrequency();
@@ -63,8 +69,12 @@ void SdlHost::WaitForInput(std::int64_t maxMicros)
     if (wait == Forever) {
         SDL_WaitEvent(nullptr);
     } else if (wait > 0) {
-        // Rounded up: woken a little late rather than early, so the deadline is found reached.
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>((wait + 999) / 1000, INT_MAX)));
+        // The kernel lets a wait's timeout run late by up to a thousandth of its length (60 ms
+        // of the blanker's minute): a long wait ends two thousandths early and the program, not
+        // there yet, waits the short rest. A short one is rounded up, so that the deadline is
+        // found reached.
+        const std::int64_t millis = wait > LongWaitMicros ? (wait - wait / 500) / 1000 : (wait + 999) / 1000;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(millis, INT_MAX)));
     }
     LookAtEvents();
 }
