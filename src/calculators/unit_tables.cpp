@@ -224,16 +224,7 @@ std::vector<std::string> ConversionLines(int n)
 
 void PrintConversion(int n)
 {
-    // The printer device as a text channel.
-    Dos::File& printer = PrinterFile();
-    printer.Assign("PRN");
-    printer.Rewrite(1);
-    // One line a unit.
-    for (const std::string& line : ConversionLines(n)) {
-        printer.WriteLine(line);
-    }
-    // Closed.
-    printer.Close();
-    // Mended: a channel that fails although the port was ready is reported, not passed over.
-    CheckIoResult();
+    // Mended: the conversion printed on its own and so never said where the print went; it
+    // now goes out as every other print does.
+    SendLines(ConversionLines(n));
 }

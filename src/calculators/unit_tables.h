@@ -58,5 +58,6 @@ std::string ResultText(Real6 value);
 std::vector<std::string> ConversionLines(int n);
 
 /// Writes the n lines of the current conversion to "PRN" (CR LF each, no heading). The caller
-/// has already found the printer ready; a failure of the channel is shown on the status line.
+/// has already found the printer ready; a failure of the channel is shown on the status line,
+/// a print that went out says where it went for one second.
 void PrintConversion(int n);

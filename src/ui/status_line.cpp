@@ -161,9 +161,11 @@ std::string PrintedNotice(const Platform::PrintedTo& where)
 
 bool PrintLines(const std::vector<std::string>& lines)
 {
-    if (!PrinterReady()) {
-        return false;
-    }
+    return PrinterReady() && SendLines(lines);
+}
+
+bool SendLines(const std::vector<std::string>& lines)
+{
     Dos::File& printer = PrinterFile();
     printer.Assign("PRN");
     printer.Rewrite(1);

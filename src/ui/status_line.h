@@ -52,7 +52,9 @@ bool PrinterReady();
 /// "Gedruckt: <file>", "An Drucker <name> gesendet" or "In die Zwischenablage gelegt", in code
 /// page 437, shortened to fit the status line.
 std::string PrintedNotice(const Platform::PrintedTo& where);
-/// The printing convention: `PrinterReady`, then the lines with CR LF on "PRN", then the close.
+/// The printing convention: `PrinterReady`, then `SendLines`. Returns whether everything went out.
+bool PrintLines(const std::vector<std::string>& lines);
+/// The lines with CR LF on "PRN", then the close, for a caller that has asked `PrinterReady`.
 /// A failure while writing is shown like any file error; a print that went out says where it
 /// went for one second (`PrintedNotice`). Returns whether everything went out.
-bool PrintLines(const std::vector<std::string>& lines);
+bool SendLines(const std::vector<std::string>& lines);

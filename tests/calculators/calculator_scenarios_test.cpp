@@ -107,7 +107,7 @@ TEST_F(Calculators, ConversionsAgreeWithTheDefinitionsOfTheirUnitsOnScreenAndInP
     EXPECT_EQ(Read(530 - 72, 245, 9), "264.17205");
     EXPECT_EQ(Read(230, 255, 20), "Ster                ");
     Type("d");
-    Wait(500);
+    Wait(1500);  // and the second of the notice where it went
     EXPECT_EQ(ReadFile("PRN.TXT"),
               "Kubikmeter           1.00000\r\n"
               "Barrel (Erdöl)       6.28981\r\n"

@@ -11,6 +11,11 @@
 
 #include "calculators/unit_tables.h"
 #include "platform/dos.h"
+#include "platform/exit_chain.h"
+#include "platform/graph.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/script.h"
+#include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/number_text.h"
 #include "platform/settings.h"
@@ -155,6 +160,26 @@ protected:
         Platform::TheSettings() = {};
         std::filesystem::remove_all(folder_);
     }
+    // Printed as the converter prints, in graphics on the scripted host: the notice of where the
+    // print went stays for a second of the script's time. Returns the status line read then.
+    static std::string PrintInProgram(int n)
+    {
+        static int rows = 0;
+        rows = n;
+        std::ostringstream answers;
+        Headless::HeadlessHost host(answers);
+        host.Load(Headless::ParseScript("wait 500\nread 110 466 10\nwait 1000\nread 110 466 10\n").commands);
+        host.SetEndWhenScriptUsedUp(false);
+        Headless::RunScripted(host, []() -> int {
+            int driver = Graph::RegisterBGIdriver(Graph::EgaVgaDriver());
+            int mode = Graph::VgaHi;
+            Graph::InitGraph(driver, mode, "");
+            PrintConversion(rows);
+            WaitMs(1000);
+            Platform::ExitProgram(0);
+        });
+        return answers.str();
+    }
     std::string Printed() const
     {
         std::ifstream in(folder_ / "PRN.TXT", std::ios::binary);
@@ -170,7 +195,8 @@ TEST_F(PrintedConversion, OneLinePerUnitWithTheNumberFromColumn22)
     const int n = LoadUnitCategory(6);
     Calculators().FieldValues[1] = Real6(1);
     ConvertByFactors(1, n);
-    PrintConversion(n);
+    // For a second the status line says where the lines went, then it is empty again.
+    EXPECT_EQ(PrintInProgram(n), "Gedruckt: \n          \n");
     EXPECT_EQ(Printed(),
               "Kilogramm            1.00000\r\n"
               "Karat                5000.00000\r\n"
@@ -183,7 +209,7 @@ TEST_F(PrintedConversion, TemperaturePrintsFourLinesAndOverflowPrintsItsWord)
     LoadUnitCategory(5);
     Calculators().FieldValues[1] = Real6(1E38);
     ConvertTemperature(1);
-    PrintConversion(4);
+    PrintInProgram(4);
     const std::string printed = Printed();
     // Column 22 holds the blank that the exponent form gives a positive value.
     EXPECT_EQ(printed.rfind("Kelvin                1.0000000000E+38\r\n"
