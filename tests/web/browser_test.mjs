@@ -89,6 +89,12 @@ async function startServer() {
 
 // The comparison runs in the page, at every frame, against the expected picture.
 const PageHelpers = `
+  window.qxBase64 = data => {
+    const bytes = data instanceof Uint8Array ? data : new Uint8Array(data);
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return btoa(text);
+  };
   window.qxMatch = (width, height, masks) => {
     const canvas = document.getElementById("screen");
     const expected = window.qxExpected;
@@ -163,7 +169,7 @@ async function clickButton(page, id) {
   await page.mouse("mouseReleased", x, y, 0);
 }
 
-const pageFile = name => `btoa(String.fromCharCode(...FS.readFile("/qx/${name}")))`;
+const pageFile = name => `qxBase64(FS.readFile("/qx/${name}"))`;
 
 // A reload started by the page itself: the new document's program shows its first picture.
 async function afterReload(page, action, what) {
@@ -241,6 +247,28 @@ try {
 
   await play(page, FirstRun, first);
 
+  // The save is in the browser's storage itself as soon as the program has said it is done.
+  const stored = await page.evaluate(`new Promise((resolve, reject) => {
+    const opened = indexedDB.open("/qx");
+    opened.onerror = () => reject(new Error("no database"));
+    opened.onsuccess = () => {
+      try {
+        const read = opened.result.transaction(["FILE_DATA"], "readonly").objectStore("FILE_DATA").get("/qx/FORMEL.DAT");
+        read.onsuccess = () => {
+          try {
+            resolve(read.result ? qxBase64(read.result.contents) : "");
+          } catch (error) {
+            reject(error);
+          }
+        };
+        read.onerror = () => reject(new Error("not readable"));
+      } catch (error) {
+        reject(error);
+      }
+    };
+  })`);
+  check(Buffer.from(stored, "base64").equals(savedByRunner), "FORMEL.DAT in IndexedDB right after the save equals the runner's saved file");
+
   // "Ausdrucke" shows what was printed, as the runner printed it.
   const [bx, by] = await page.evaluate(`(() => { const r = document.getElementById("prints").getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
   await page.mouse("mouseMoved", bx, by, 0);
@@ -257,7 +285,7 @@ try {
   // A reload: the saved entry comes back from IndexedDB.
   await page.send("Page.reload");
   await page.waitFor("typeof Module === 'object' && Module.frames > 0", 30000, "the first picture after the reload");
-  const kept = Buffer.from(await page.evaluate(`btoa(String.fromCharCode(...FS.readFile("/qx/FORMEL.DAT")))`), "base64");
+  const kept = Buffer.from(await page.evaluate(pageFile("FORMEL.DAT")), "base64");
   check(kept.equals(savedByRunner), `FORMEL.DAT after the reload equals the runner's saved file (${kept.length} bytes)`);
   await play(page, SecondRun, second);
   await useTheBar(page, savedByRunner);

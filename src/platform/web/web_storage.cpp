@@ -60,8 +60,11 @@ bool CopyFile(const std::string& from, const std::string& to)
     return good;
 }
 
-// The safe save's last step, the rename, is followed by storing the folder: only then is the
-// new file kept across a reload, so only then does the save succeed.
+// Under Asyncify the C library's fsync stores the whole folder in IndexedDB and fails when the
+// browser refuses, so the safe save's flush of the new file already waits for the browser. The
+// flush of the folder after the rename goes unreported by design; so the rename itself stores
+// the folder once more, and a refusal there makes the save fail: a save that reports success
+// is one that a reload finds.
 class DurableFileOps final : public Posix::SystemFiles {
 public:
     int Rename(const char* from, const char* to) override
