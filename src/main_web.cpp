@@ -14,7 +14,6 @@ int main()
     }
     host.Open();
     Platform::InstallHost(&host);
-    WebHost::InstallDurableSaves();
     const int status = RunProgram();
     host.Terminate(status);
 }

@@ -51,8 +51,10 @@
       });
     }],
     pageWantsKeys() { return document.querySelector("dialog[open]") !== null; },
-    onProgramEnded() {
-      say("Das Programm ist beendet.");
+    onErrorLine(line) { say(line); },
+    onProgramEnded(status) {
+      // A failed start has said why; that line stays.
+      say(status === 0 || !note.textContent ? "Das Programm ist beendet." : note.textContent + " Das Programm ist beendet.");
       const again = document.createElement("button");
       again.type = "button";
       again.textContent = "Neu starten";

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/screen_image.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_storage.h"
 
 // The page's side: written in JavaScript, called only from the program's thread.
 
@@ -111,6 +113,13 @@ EM_ASYNC_JS(void, JsSleep, (double millis), {
             resolve();
         };
     });
+});
+
+// A line about why the program could not run, shown on the page as well.
+EM_JS(void, JsErrorLine, (const char* line), {
+    if (Module.onErrorLine) {
+        Module.onErrorLine(UTF8ToString(line));
+    }
 });
 
 // After the program's end: its last screen stays, the page offers a new start.
@@ -278,6 +287,14 @@ void WebHost::WaitForInput(std::int64_t maxMicros)
 }
 
 void WebHost::ScreenChanged(const Platform::Screen&) { dirty_ = true; }
+
+Dos::FileOps& WebHost::Files() { return DurableFiles(); }
+
+void WebHost::ErrorLine(std::string_view utf8Line)
+{
+    Posix::PosixHost::ErrorLine(utf8Line);
+    JsErrorLine(std::string(utf8Line).c_str());
+}
 
 void WebHost::Present(bool now)
 {

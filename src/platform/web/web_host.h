@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/posix/posix_host.h"
@@ -32,6 +33,8 @@ public:
     void PumpInput() override;
     void WaitForInput(std::int64_t maxMicros) override;
     void ScreenChanged(const Platform::Screen& screen) override;
+    Dos::FileOps& Files() override;
+    void ErrorLine(std::string_view utf8Line) override;
     [[noreturn]] void Terminate(int status) override;
 
     /// Called by the event handlers.

@@ -97,6 +97,6 @@ bool PrepareWorkingFolder()
     return chdir(WorkingFolder) == 0;
 }
 
-void InstallDurableSaves() { Dos::SetFileOps(&durableOps); }
+Dos::FileOps& DurableFiles() { return durableOps; }
 
 }  // namespace WebHost

@@ -2,6 +2,8 @@
 // The working folder of the browser edition: the user's files in the browser's storage.
 #pragma once
 
+#include "platform/file_ops.h"
+
 namespace WebHost {
 
 /// The folder the program works in; the page keeps it in IndexedDB.
@@ -13,8 +15,8 @@ constexpr const char* DeliveredFolder = "/delivered";
 /// texts always anew) and changes into it. False when the folder cannot be used.
 bool PrepareWorkingFolder();
 
-/// Makes every save durable: the safe save counts as done only once the browser's storage
-/// holds the new file.
-void InstallDurableSaves();
+/// The files of the browser host: the operating system's, except that a save counts as done
+/// only once the browser's storage holds the new file.
+Dos::FileOps& DurableFiles();
 
 }  // namespace WebHost
