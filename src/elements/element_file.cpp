@@ -95,9 +95,10 @@ void LoadElements()
         ShowMessage(LastIoError());
         std::string cause = Cp437::ToUtf8(DosErrorText(LastIoError()));
         if (LastIoError() == 100 && records < ElementCount) {
-            cause = "Datei zu kurz (" + std::to_string(records) + " von " + std::to_string(ElementCount) + " Datensätzen)";
+            cause = std::string(ElementText::ShortFile1) + std::to_string(records) + std::string(ElementText::ShortFile2) +
+                    std::to_string(ElementCount) + std::string(ElementText::ShortFile3);
         }
-        EndAfterFailedStart(std::string("qx-atomik: Elementdatei ") + ElementFileName + ": " + cause);
+        EndAfterFailedStart(std::string(ElementText::StartFailure) + ElementFileName + ": " + cause);
     }
 }
 

@@ -36,5 +36,11 @@ constexpr std::string_view SearchPrompt = "Begriff:";
 constexpr std::string_view SearchOnQuestion = "Weitersuchen nach";
 /// The save notice after the file's path.
 constexpr std::string_view SavingNotice = " wird gespeichert.";
+/// The line on standard error when the element file ends the start: this, the file, ": " and
+/// the cause (the code's text, or for a short file the count of its records).
+constexpr std::string_view StartFailure = "qx-atomik: Elementdatei ";
+constexpr std::string_view ShortFile1 = "Datei zu kurz (";
+constexpr std::string_view ShortFile2 = " von ";
+constexpr std::string_view ShortFile3 = " Datensätzen)";
 
 }  // namespace ElementText

@@ -555,6 +555,20 @@ void Saved(const std::string& path)
     }
 }
 
+// Writes the records one per write, and `hash` on over their bytes; the DOS code.
+int WriteRecords(int fd, std::size_t count, std::size_t recordSize, const std::function<const void*(std::size_t)>& record,
+                 std::uint64_t& hash)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto* data = static_cast<const std::uint8_t*>(record(i));
+        if (const int code = WriteAll(fd, data, recordSize); code != 0) {
+            return code;
+        }
+        hash = Hash(hash, data, recordSize);
+    }
+    return 0;
+}
+
 // The stamp of a file just written with `hash` over its bytes, from the descriptor it was
 // written through.
 int WrittenStamp(int fd, std::int64_t size, std::uint64_t hash, FileStamp& stamp)
@@ -586,12 +600,8 @@ int RewriteInPlace(const std::string& target, std::size_t count, std::size_t rec
         return code;
     };
     std::uint64_t hash = HashStart;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto* data = static_cast<const std::uint8_t*>(record(i));
-        if (const int code = WriteAll(fd, data, recordSize); code != 0) {
-            return fail(code);
-        }
-        hash = Hash(hash, data, recordSize);
+    if (const int code = WriteRecords(fd, count, recordSize, record, hash); code != 0) {
+        return fail(code);
     }
     const auto size = static_cast<std::int64_t>(count * recordSize);
     if (ops.Ftruncate(fd, static_cast<off_t>(size)) != 0 || ops.Fsync(fd) != 0) {
@@ -688,12 +698,8 @@ int SaveRecords(std::string_view name, std::size_t count, std::size_t recordSize
 
     // One record per write.
     std::uint64_t hash = HashStart;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto* data = static_cast<const std::uint8_t*>(record(i));
-        if (const int code = WriteAll(fd, data, recordSize); code != 0) {
-            return fail(code);
-        }
-        hash = Hash(hash, data, recordSize);
+    if (const int code = WriteRecords(fd, count, recordSize, record, hash); code != 0) {
+        return fail(code);
     }
 
     // On the disk before it replaces anything; a failed flush is final, never retried (the

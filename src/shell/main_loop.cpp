@@ -122,7 +122,7 @@ void StartGraphics()
     if (Graph::RegisterBGIdriver(Graph::EgaVgaDriver()) < 0) {
         RestoreTextCursor();
         // Mended: a failed start ends with status 1 and says why on standard error.
-        Platform::CurrentHost().ErrorLine("qx-atomik: Grafiktreiber nicht verfügbar");
+        Platform::CurrentHost().ErrorLine(ShellText::NoGraphicsDriverError);
         Platform::ExitProgram(1);
     }
     int driver = Graph::Vga;
@@ -156,7 +156,7 @@ void StartUp()
         WaitMs(500);
         RestoreTextCursor();
         // Mended: a failed start ends with status 1 and says why on standard error.
-        Platform::CurrentHost().ErrorLine("qx-atomik: Rechner ungeeignet: Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!");
+        Platform::CurrentHost().ErrorLine(std::string(ShellText::UnfitMachineError) + std::string(ShellText::UnfitMachine));
         Platform::ExitProgram(1);
     }
     // Mouse: reset, its type and interrupt line, then the pointer on.

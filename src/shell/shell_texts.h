@@ -9,6 +9,10 @@ namespace ShellText {
 
 // Start-up.
 constexpr std::string_view UnfitMachine = "Dieses Programm benötigt einen AT-286 mit VGA-Grafikkarte!";
+/// The lines on standard error of a start that fails on the machine (the unfit machine's is
+/// followed by `UnfitMachine`).
+constexpr std::string_view UnfitMachineError = "qx-atomik: Rechner ungeeignet: ";
+constexpr std::string_view NoGraphicsDriverError = "qx-atomik: Grafiktreiber nicht verfügbar";
 constexpr std::string_view VersionLine = " Version        : ";
 constexpr std::string_view DirectoryLine = " Aktueller Pfad : ";
 constexpr std::string_view MemoryLine = " Freier RAM     : ";

@@ -16,6 +16,7 @@
 #include "ui/pictures.h"
 #include "ui/shell_state.h"
 #include "ui/text_field.h"
+#include "ui/ui_texts.h"
 
 namespace {
 
@@ -207,6 +208,6 @@ void PutYesNoPicture()
 
 bool SaveDespiteChange()
 {
-    AskYesNo(Text("Datei wurde inzwischen geändert."), Text("Trotzdem speichern?"), Shell().YesNoAnswer);
+    AskYesNo(Text(UiText::ChangedElsewhere1), Text(UiText::ChangedElsewhere2), Shell().YesNoAnswer);
     return Shell().YesNoAnswer;
 }

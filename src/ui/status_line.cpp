@@ -138,25 +138,25 @@ std::string PrintedNotice(const Platform::PrintedTo& where)
 {
     using Kind = Platform::PrinterTarget::Kind;
     if (where.kind == Kind::Clipboard) {
-        return Text("In die Zwischenablage gelegt");
+        return Text(UiText::PrintedToClipboard);
     }
     std::string name = Cp437::FromUtf8(where.name);
     if (where.kind == Kind::Spooler) {
-        const std::size_t room = StatusLineCharacters - std::string_view("An Drucker  gesendet").size();
+        const std::size_t room = StatusLineCharacters - UiText::PrintedToPrinter1.size() - UiText::PrintedToPrinter2.size();
         if (name.empty()) {
-            return Text("An den Drucker gesendet");
+            return Text(UiText::PrintedToUnnamedPrinter);
         }
         if (name.size() > room) {
             name = name.substr(0, room - 3) + "...";
         }
-        return Text("An Drucker ") + name + Text(" gesendet");
+        return Text(UiText::PrintedToPrinter1) + name + Text(UiText::PrintedToPrinter2);
     }
     // A long path keeps its end, where the file's name is.
-    const std::size_t room = StatusLineCharacters - std::string_view("Gedruckt: ").size();
+    const std::size_t room = StatusLineCharacters - UiText::PrintedToFile.size();
     if (name.size() > room) {
         name = "..." + name.substr(name.size() - (room - 3));
     }
-    return Text("Gedruckt: ") + name;
+    return Text(UiText::PrintedToFile) + name;
 }
 
 bool PrintLines(const std::vector<std::string>& lines)

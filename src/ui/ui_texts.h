@@ -65,6 +65,16 @@ constexpr std::array<Message, 7> ProgramTexts = {{
 /// A number too large for its text.
 constexpr std::string_view Overflow = "Überlauf";
 /// The last line of every run.
+/// The question before a save over a file that another program has changed meanwhile.
+constexpr std::string_view ChangedElsewhere1 = "Datei wurde inzwischen geändert.";
+constexpr std::string_view ChangedElsewhere2 = "Trotzdem speichern?";
+/// Where a print went: "Gedruckt: <file>", "An Drucker <name> gesendet", the clipboard.
+constexpr std::string_view PrintedToFile = "Gedruckt: ";
+constexpr std::string_view PrintedToPrinter1 = "An Drucker ";
+constexpr std::string_view PrintedToPrinter2 = " gesendet";
+constexpr std::string_view PrintedToUnnamedPrinter = "An den Drucker gesendet";
+constexpr std::string_view PrintedToClipboard = "In die Zwischenablage gelegt";
+
 constexpr std::string_view Banner = "QX-ATOMIK 4.0 PROFESSIONAL - Die Chemie-Werkbank. Auf Wiedersehen!";
 
 }  // namespace UiText
