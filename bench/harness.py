@@ -117,6 +117,19 @@ class Xvfb:
         return env
 
 
+@contextlib.contextmanager
+def started_peer(command, settle=3.0):
+    """A peer program on a display of its own, `settle` seconds after its start; stopped after."""
+    with Xvfb() as display:
+        process = subprocess.Popen(command, env=display.env(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            time.sleep(settle)
+            yield process
+        finally:
+            stop(process)
+
+
 class Probe:
     """The program's latency log: input, change and present lines in CLOCK_MONOTONIC ns."""
 
@@ -382,19 +395,13 @@ class Bench:
 
     def peer_idle_run(self, command):
         """A peer sitting idle after its start: wake-ups per second over WAKE_SECONDS, CPU %."""
-        with Xvfb() as display:
-            process = subprocess.Popen(command, env=display.env(), stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            try:
-                time.sleep(3.0)
-                before, switches = cpu_ns(process.pid), voluntary_switches(process.pid)
-                time.sleep(WAKE_SECONDS)
-                if process.poll() is not None:
-                    return None
-                return {"wakeups": (voluntary_switches(process.pid) - switches) / WAKE_SECONDS,
-                        "cpu": (cpu_ns(process.pid) - before) / (WAKE_SECONDS * 1e9) * 100}
-            finally:
-                stop(process)
+        with started_peer(command) as process:
+            before, switches = cpu_ns(process.pid), voluntary_switches(process.pid)
+            time.sleep(WAKE_SECONDS)
+            if process.poll() is not None:
+                return None
+            return {"wakeups": (voluntary_switches(process.pid) - switches) / WAKE_SECONDS,
+                    "cpu": (cpu_ns(process.pid) - before) / (WAKE_SECONDS * 1e9) * 100}
 
     def idle_main_screen(self):
         """The main screen through bench/idle_cpu.sh (its own runs side by side, each next to a
@@ -581,15 +588,9 @@ class Bench:
             return (peak / 1024, reached) if peak else None
 
     def peer_rss(self, command):
-        with Xvfb() as display:
-            process = subprocess.Popen(command, env=display.env(), stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            try:
-                time.sleep(3.0)
-                peak = vmhwm_kb(process.pid)
-                return peak / 1024 if peak else None
-            finally:
-                stop(process)
+        with started_peer(command) as process:
+            peak = vmhwm_kb(process.pid)
+            return peak / 1024 if peak else None
 
     def rss(self):
         log(f"Peak memory: a session through every dialog x {self.runs} runs")
