@@ -6,12 +6,19 @@
 #include "platform/dos.h"
 #include "platform/posix/posix_files.h"
 #include "platform/session.h"
+#include "platform/settings.h"
 
 namespace {
 
 class FreshSessionPerTest final : public ::testing::EmptyTestEventListener {
     // Called before the fixture is made, so its constructor and SetUp already see the new run.
-    void OnTestStart(const ::testing::TestInfo&) override { Platform::NewSession(); }
+    // The settings outlive sessions, as the environment outlives a run: each test starts from
+    // those of a process started with none set, whatever the test before it chose.
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        Platform::TheSettings() = {};
+        Platform::NewSession();
+    }
     // What the test made is destroyed with its session, not left for the next one to find.
     void OnTestEnd(const ::testing::TestInfo&) override { Platform::NewSession(); }
 };
