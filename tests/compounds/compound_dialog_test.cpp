@@ -69,6 +69,24 @@ protected:
         Wait(300);
     }
 
+    // "l" deletes the entry shown (the first), Enter closes and "j" answers the save question
+    // over a write-protected file: the save is refused, the dialog stays open with the deletion
+    // still there, and the file is as it was.
+    void DeletingAndSavingIsRefused(const std::string& fileBefore)
+    {
+        Type("l");
+        Wait(500);
+        Key("Enter");
+        Wait(700);
+        Type("j");
+        Wait(800);
+        EXPECT_EQ(Status(), "Zugriff auf Datei verweigert!");
+        Wait(1000);
+        EXPECT_TRUE(DialogOpen());
+        EXPECT_EQ(Formula(), "H2SO4");
+        EXPECT_EQ(ReadFile("FORMEL.DAT"), fileBefore);
+    }
+
     bool DialogOpen() const { return Read(180, 135, 7) == "Nummer:"; }
     std::string Number() const { return Trimmed(Read(240, 135, 6)); }
     std::string Name() const { return Trimmed(Read(240, 165, 40)); }
@@ -165,17 +183,7 @@ TEST_F(CompoundDialogScenario, AWriteProtectedFileOpensAndOnlyItsSaveFails)
     Wait(300);
     ASSERT_TRUE(DialogOpen());
     EXPECT_EQ(Name(), "Wasser");
-    Type("l");
-    Wait(500);
-    Key("Enter");
-    Wait(700);
-    Type("j");
-    Wait(800);
-    EXPECT_EQ(Status(), "Zugriff auf Datei verweigert!");
-    Wait(1000);
-    EXPECT_TRUE(DialogOpen());
-    EXPECT_EQ(Formula(), "H2SO4");
-    EXPECT_EQ(ReadFile("FORMEL.DAT"), FourCompounds);
+    DeletingAndSavingIsRefused(FourCompounds);
 }
 
 TEST_F(CompoundDialogScenario, AChangeByAnotherProgramIsNotOverwrittenUnasked)
@@ -480,17 +488,7 @@ TEST_F(CompoundDialogScenario, FailedSaveKeepsTheDialogOpenWithItsChanges)
 {
     Open(FourCompounds);
     chmod((Folder() / "FORMEL.DAT").c_str(), 0444);
-    Type("l");
-    Wait(500);
-    Key("Enter");
-    Wait(700);
-    Type("j");
-    Wait(800);
-    EXPECT_EQ(Status(), "Zugriff auf Datei verweigert!");
-    Wait(1000);
-    EXPECT_TRUE(DialogOpen());
-    EXPECT_EQ(Formula(), "H2SO4");  // the deletion is still there
-    EXPECT_EQ(ReadFile("FORMEL.DAT"), FourCompounds);
+    DeletingAndSavingIsRefused(FourCompounds);
     // Writable again: the same question, and this time the save goes through.
     chmod((Folder() / "FORMEL.DAT").c_str(), 0644);
     Key("Enter");
