@@ -207,7 +207,18 @@ TEST_F(PrinterStatus, AFullDiskIsAPrinterOutOfPaper)
     ASSERT_GE(child, 0);
     if (child == 0) {
         const bool root = geteuid() == 0;
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        // A user other than root mounts in a namespace of its own, where it keeps its own ids:
+        // unmapped, it could create no file on the new disk.
+        auto write = [](const char* file, const std::string& text) {
+            std::ofstream out(file);
+            return static_cast<bool>(out << text << std::flush);
+        };
         if (unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0 ||
+            (!root && !(write("/proc/self/setgroups", "deny") &&
+                        write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") &&
+                        write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))) ||
             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
             _exit(100);
